@@ -1,0 +1,46 @@
+# Thin front over CMake. `make run` starts the calculator in this terminal;
+# `make test` installs what is missing, builds and runs every test twice:
+# in the normal build and under AddressSanitizer + UndefinedBehaviorSanitizer.
+JOBS ?= $(shell nproc)
+BUILD := build
+ASAN := build-asan
+
+.PHONY: all deps configure build run test test-normal test-asan long bench clean
+
+all: build
+
+deps:
+	@bash tools/install-deps.sh
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@$(BUILD)/torvanex
+
+test: test-normal test-asan
+
+test-normal: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE long
+
+$(ASAN)/build.ninja:
+	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_COMPILER=clang++ -DTORVANEX_SANITIZE=ON
+
+test-asan: deps $(ASAN)/build.ninja
+	cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) -LE long
+
+# The long sweeps (10 million operations per kind, the large corpora).
+long: build
+	cd $(BUILD) && ctest --output-on-failure -L long
+
+bench: build
+	$(BUILD)/benchmarks
+
+clean:
+	rm -rf $(BUILD) $(ASAN)

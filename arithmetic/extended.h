@@ -1,0 +1,71 @@
+// Extended precision: a 64-bit significand with an explicit top bit and a
+// 15-bit exponent (bias 16383), every operation rounded to nearest, ties to
+// even, infinities affine. Two backends give bit-identical results: the x87
+// `long double` where the compiler has that format, and portable integer code
+// everywhere else and whenever the software backend is selected. A value
+// becomes a double only through the visible call to_double().
+#pragma once
+
+#include <cstdint>
+
+struct Extended {
+    std::uint64_t significand = 0;    // top bit set for every normal value
+    std::uint16_t sign_exponent = 0;  // bit 15 the sign, bits 0-14 the biased exponent
+    bool operator==(const Extended&) const = default;
+
+    std::uint16_t biased_exponent() const { return sign_exponent & 0x7FFF; }
+    bool negative() const { return (sign_exponent & 0x8000) != 0; }
+};
+
+enum class ArithmeticBackend { hardware, software };
+
+// Whether this machine's `long double` is the 64-bit-significand format and its
+// precision control is set to extended.
+bool hardware_arithmetic_available();
+// Selects the backend for every operation below (software when the hardware
+// one is not available, whatever is asked).
+void select_arithmetic_backend(ArithmeticBackend backend);
+ArithmeticBackend arithmetic_backend();
+
+Extended ext_from_int64(std::int64_t value);  // exact
+Extended ext_from_double(double value);       // exact
+double to_double(Extended value);             // nearest, ties to even; subnormals per IEEE 754
+
+Extended ext_add(Extended a, Extended b);
+Extended ext_sub(Extended a, Extended b);
+Extended ext_mul(Extended a, Extended b);
+Extended ext_div(Extended a, Extended b);
+Extended ext_abs(Extended a);
+Extended ext_neg(Extended a);
+
+// -1, 0 or 1; unordered (a NaN) compares as 2.
+int ext_compare(Extended a, Extended b);
+inline bool ext_less(Extended a, Extended b) { return ext_compare(a, b) == -1; }
+
+// Sticky exception marks of the operations since the last take, as the
+// floating-point support reports them: 0x81 invalid operation, 0x83 division
+// by zero, 0x84 overflow (the first one found in that order), 0 for none.
+int take_arithmetic_exception();
+
+// The two backends themselves, for the differential tests and benchmarks.
+namespace x87_backend {
+Extended from_int64(std::int64_t value);
+Extended from_double(double value);
+double to_double(Extended value);
+Extended add(Extended a, Extended b);
+Extended sub(Extended a, Extended b);
+Extended mul(Extended a, Extended b);
+Extended div(Extended a, Extended b);
+int compare(Extended a, Extended b);
+}  // namespace x87_backend
+
+namespace soft_backend {
+Extended from_int64(std::int64_t value);
+Extended from_double(double value);
+double to_double(Extended value);
+Extended add(Extended a, Extended b);
+Extended sub(Extended a, Extended b);
+Extended mul(Extended a, Extended b);
+Extended div(Extended a, Extended b);
+int compare(Extended a, Extended b);
+}  // namespace soft_backend

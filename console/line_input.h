@@ -1,0 +1,28 @@
+// Prompted input of a line: the protocol the main sequence calls.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The constant record passed with each input_values call, as it is stored:
+// byte_count (16-bit little-endian), flags, one type code per item.
+struct InputDescriptor {
+    std::span<const std::uint8_t> bytes;
+
+    int item_count() const { return (bytes[0] | bytes[1] << 8) - 1; }
+    std::uint8_t flags() const { return bytes[2]; }
+    std::uint8_t item_type(int index) const { return bytes[3 + index]; }
+};
+
+inline constexpr std::uint8_t no_question_mark = 0x01;
+inline constexpr std::uint8_t no_line_end = 0x02;
+
+// Shows the prompt, reads a line, converts its items; asks again with
+// "Redo from start" until a line fits. Returns with the items held.
+void input_values(std::string_view prompt, InputDescriptor descriptor);
+void store_input_double(double& variable);
+// fixed_length 0: a variable-length text, the only form used.
+void store_input_text(std::string& variable, int fixed_length);
+void end_input();

@@ -1,0 +1,2 @@
+// Installs the POSIX terminal backend and enters the run-time frame.
+int main() { return 0; }

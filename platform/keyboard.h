@@ -1,0 +1,46 @@
+// The PC keyboard as the console sees it: keys as (character code, scan code)
+// pairs of the BIOS keyboard service, a type-ahead buffer, and a hook that sees
+// every key as it arrives (the keyboard interrupt's place).
+#pragma once
+
+#include <cstdint>
+
+struct PcKey {
+    std::uint8_t character = 0;  // 0 (or 224 on an enhanced keyboard) marks an extended key
+    std::uint8_t scan = 0;
+    bool operator==(const PcKey&) const = default;
+};
+
+// Sees each key when it arrives, before it enters the type-ahead buffer; may run
+// on another thread. Returns true when it swallows the key; may rewrite it.
+// It must only record (atomics), never call into the rest of the program.
+class KeyHandler {
+public:
+    virtual ~KeyHandler() = default;
+    virtual bool on_key(PcKey& key) = 0;
+};
+
+class Keyboard {
+public:
+    virtual ~Keyboard() = default;
+
+    // Whether a key waits in the type-ahead buffer; never blocks.
+    virtual bool key_waiting() = 0;
+    // Takes the next key from the type-ahead buffer. Only called after
+    // key_waiting() said yes.
+    virtual PcKey take_key() = 0;
+    // Whether this is a 101/102-key keyboard (extended keys, F11, F12).
+    virtual bool enhanced() = 0;
+    // Drops every key typed ahead.
+    virtual void discard_typeahead() = 0;
+
+    // Blocks until a key waits or wake() is called (from a signal handler or
+    // the key handler's thread). Returns at once if either already happened.
+    // This is where the program sleeps instead of busy-waiting.
+    virtual void wait_for_key_or_wake() = 0;
+    // Async-signal-safe: makes a blocked (or the next) wait return.
+    virtual void wake() = 0;
+
+    // Installs the hook that sees every arriving key (nullptr removes it).
+    virtual void set_key_handler(KeyHandler* handler) = 0;
+};

@@ -1,0 +1,40 @@
+// An operating system held in memory: standard input from a string, standard
+// output into one, a printer that can be made to fail, and a process exit that
+// hands the exit code back to the test by throwing ProcessExit.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/host.h"
+
+struct ProcessExit {
+    int exit_code;
+};
+
+class MemoryHost : public Host {
+public:
+    bool stdin_is_console() override { return !stdin_redirected; }
+    bool stdout_is_console() override { return !stdout_redirected; }
+    void write_stdout(std::string_view bytes) override;
+    InputByte read_stdin_byte() override;
+    int write_printer(std::string_view bytes) override;
+    std::optional<std::string> environment(const char* name) override;
+    void sleep_ms(int milliseconds) override { slept_ms += milliseconds; }
+
+    bool stdin_redirected = false;
+    bool stdout_redirected = false;
+    std::string stdin_bytes;       // what a redirected standard input holds
+    std::size_t stdin_position = 0;
+    int stdin_error = 0;           // an errno the read fails with once the bytes are used up
+    std::string stdout_bytes;      // everything written to standard output
+    bool stdout_fails = false;     // writes fail (and are ignored)
+    bool has_printer = true;
+    std::string printer_bytes;
+    int printer_error = 0;         // errno every printer write fails with
+    std::map<std::string, std::string> environment_variables;
+    int slept_ms = 0;
+
+private:
+    [[noreturn]] void end_process(int exit_code) override { throw ProcessExit{exit_code}; }
+};

@@ -1,0 +1,101 @@
+#include "platform/memory/memory_keyboard.h"
+
+#include <cctype>
+#include <cstring>
+
+PcKey pc_key_for_character(unsigned char character) {
+    // US layout scan codes of the main block, by character (lower and upper case alike).
+    static const char* const rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+    static const std::uint8_t starts[] = {0x02, 0x10, 0x1E, 0x2B};
+    static const char* const shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
+    if (character == ' ')
+        return {character, 0x39};
+    if (character == 13)
+        return {13, 0x1C};
+    for (int r = 0; r < 4; ++r) {
+        for (const char* set : {rows[r], shifted[r]}) {
+            const char* at = std::strchr(set, character);
+            if (character != 0 && at)
+                return {character, static_cast<std::uint8_t>(starts[r] + (at - set))};
+        }
+    }
+    return {character, 0};
+}
+
+void MemoryKeyboard::type(PcKey key) { script_.push_back(Entry{true, false, key, {}}); }
+
+void MemoryKeyboard::paste(std::string_view text) {
+    bool first = true;
+    for (char c : text) {
+        script_.push_back(
+            Entry{true, !first, pc_key_for_character(static_cast<unsigned char>(c)), {}});
+        first = false;
+    }
+}
+
+void MemoryKeyboard::type_text(std::string_view text) {
+    for (char c : text)
+        type(pc_key_for_character(static_cast<unsigned char>(c)));
+}
+
+void MemoryKeyboard::press_enter() { type({13, 0x1C}); }
+
+void MemoryKeyboard::act(std::function<void()> action) {
+    script_.push_back(Entry{false, false, {}, std::move(action)});
+}
+
+bool MemoryKeyboard::arrive_one() {
+    if (script_.empty())
+        return false;
+    Entry entry = std::move(script_.front());
+    script_.pop_front();
+    if (!entry.is_key) {
+        entry.action();
+        return true;
+    }
+    PcKey key = entry.key;
+    if (handler_ && handler_->on_key(key))
+        return true;
+    typeahead_.push_back(key);
+    return true;
+}
+
+bool MemoryKeyboard::key_waiting() {
+    // One key arrives each time the program finds none waiting, together with
+    // the keys pasted with it.
+    if (typeahead_.empty() && !script_.empty() && script_.front().is_key) {
+        arrive_one();
+        while (!script_.empty() && script_.front().is_key && script_.front().with_previous)
+            arrive_one();
+    }
+    return !typeahead_.empty();
+}
+
+PcKey MemoryKeyboard::take_key() {
+    if (typeahead_.empty())
+        throw ScriptExhausted();
+    PcKey key = typeahead_.front();
+    typeahead_.pop_front();
+    return key;
+}
+
+void MemoryKeyboard::discard_typeahead() {
+    ++discards;
+    typeahead_.clear();
+}
+
+void MemoryKeyboard::wait_for_key_or_wake() {
+    ++waits;
+    if (woken_) {
+        woken_ = false;
+        return;
+    }
+    if (!typeahead_.empty())
+        return;
+    if (script_.empty())
+        throw ScriptExhausted();
+    if (script_.front().is_key)
+        key_waiting();
+    else
+        arrive_one();
+}

@@ -1,0 +1,80 @@
+// The terminal the program runs on, shared by the terminal display and the
+// terminal keyboard.
+//
+// Which terminal: standard output when it is one; when standard output is
+// redirected, standard input's terminal, reopened by its name (ttyname) for
+// writing; when neither is a terminal, none (the display runs headless). The
+// controlling terminal is never opened on its own. Keys are read only when
+// standard input is the terminal.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <string_view>
+
+class PosixTerminal {
+public:
+    // Decides which terminal to use; changes nothing on it yet.
+    PosixTerminal();
+    ~PosixTerminal();
+    PosixTerminal(const PosixTerminal&) = delete;
+    PosixTerminal& operator=(const PosixTerminal&) = delete;
+
+    bool has_terminal() const { return output_fd_ >= 0; }
+    bool reads_keys() const { return input_fd_ >= 0; }
+    int output_fd() const { return output_fd_; }
+    int input_fd() const { return input_fd_; }
+
+    const std::string& term() const { return term_; }  // TERM, "" when unset
+    bool dumb() const { return term_.empty() || term_ == "dumb"; }
+    bool utf8() const { return utf8_; }                // LC_CTYPE's codeset is UTF-8
+    bool truecolor() const { return truecolor_; }      // COLORTERM says truecolor or 24bit
+
+    // Saves the terminal's settings, then: raw mode when keys are read (no
+    // canonical input, no echo, no output processing, no flow control; ISIG
+    // kept for the interrupt character only), echo off otherwise.
+    // Idempotent; does nothing without a terminal.
+    void take();
+    // Writes the restore bytes, then puts the saved settings back.
+    // Async-signal-safe and idempotent; take() may follow again (SIGCONT).
+    void give_back();
+    bool taken() const { return taken_.load(); }
+
+    // The bytes give_back() writes first (the display's restore sequence),
+    // prepared in advance so that a signal handler can send them.
+    void set_restore_bytes(std::string_view bytes);
+
+    // Writes everything, retrying on EINTR and EAGAIN; failures are ignored.
+    void write_all(std::string_view bytes);
+
+    // TIOCGWINSZ; false when it cannot be read.
+    bool window_size(int& columns, int& rows) const;
+
+    // The self-pipe that wakes a blocked key wait: wake() is async-signal-safe.
+    void wake();
+    int wake_fd() const { return wake_pipe_[0]; }
+    void drain_wake();
+
+    // Set from the SIGCONT and SIGWINCH handlers; the display repaints.
+    std::atomic<bool> continued{false};
+    std::atomic<bool> resized{false};
+
+private:
+    int output_fd_ = -1;
+    int input_fd_ = -1;
+    bool output_opened_ = false;  // output_fd_ was reopened by name and is ours to close
+    std::string term_;
+    bool utf8_ = false;
+    bool truecolor_ = false;
+    std::atomic<bool> taken_{false};
+    int wake_pipe_[2] = {-1, -1};
+    // termios saved by take(), kept as raw storage for the signal handlers.
+    alignas(8) unsigned char saved_settings_[128] = {};
+    int settings_fd_ = -1;
+    char restore_bytes_[512] = {};
+    std::size_t restore_length_ = 0;
+};
+
+// The one instance, created by main.cpp; signal handlers reach it here.
+PosixTerminal* posix_terminal();
+void set_posix_terminal(PosixTerminal* terminal);

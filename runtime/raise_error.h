@@ -1,0 +1,15 @@
+// Failures: an operation that fails calls raise_error and does not return.
+#pragma once
+
+#include "runtime/run_state.h"
+
+// Thrown only while run_state().interceptor is set, and caught only by the
+// conversion of a typed item that set it.
+struct InterceptedError {
+    MessageId id;
+};
+
+[[noreturn]] void raise_error(MessageId id);
+
+// The report of run_state().error on standard output, then the end road.
+[[noreturn]] void report_error();
