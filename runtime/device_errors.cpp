@@ -1,0 +1,17 @@
+#include "runtime/device_errors.h"
+
+#include <cerrno>
+
+MessageId device_error_for_errno(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return 70;
+    case ENXIO:
+    case ENODEV:
+        return 68;
+    default:
+        return device_io_error;
+    }
+}
