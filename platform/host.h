@@ -17,6 +17,8 @@ struct InputByte {
 
 class Host {
 public:
+    static constexpr int no_printer = -1;
+
     virtual ~Host() = default;
 
     // Ends the process (or, in tests, hands the exit code back by throwing).
@@ -34,8 +36,8 @@ public:
     // Reads one byte from standard input, blocking.
     virtual InputByte read_stdin_byte() = 0;
 
-    // Appends bytes to the printer. Returns 0, or the errno of the failure
-    // (ENODEV when there is no printer at all).
+    // Appends bytes to the printer. Returns 0, the errno of the failure, or
+    // no_printer when none is configured (which is error 57, not an errno's).
     virtual int write_printer(std::string_view bytes) = 0;
 
     virtual std::optional<std::string> environment(const char* name) = 0;

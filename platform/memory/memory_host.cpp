@@ -15,7 +15,7 @@ InputByte MemoryHost::read_stdin_byte() {
 
 int MemoryHost::write_printer(std::string_view bytes) {
     if (!has_printer)
-        return ENODEV;
+        return no_printer;
     if (printer_error != 0)
         return printer_error;
     printer_bytes.append(bytes);
