@@ -2,6 +2,6 @@
 #include "runtime/module_header.h"
 
 const ModuleHeader& calculator_module() {
-    static const ModuleHeader header{{'T', 'O', 'R', 'V', 'A', 'N', 'E', 'X'}, 1, 0, 0, {}};
+    static const ModuleHeader header{{'T', 'O', 'R', 'V', 'A', 'N', 'E', 'X'}, 1, 0, 0, [] {}, {}};
     return header;
 }
