@@ -355,14 +355,17 @@ void ScreenRenderer::emit_row(std::string& out, int row) {
     if (first > n) return;
     int last = n;
     while (b[last - 1] == f[last - 1]) --last;
+    // What a cell shows once drawn: a never-drawn one is a blank in 0x07.
+    auto drawn = [b](int c) { return b[c - 1] >= untouched ? blank_value(0x07) : b[c - 1]; };
+    auto is_blank = [](Value v) { return (v & 0xFF) == 0x20; };
 
     // A row that ends in blanks of one attribute ends with EL, where the
     // display reaches the terminal's right edge.
     int tail = 0;
-    Value tail_value = b[n - 1];
-    if (traits_.erase_fills && n == columns_ && tail_value < untouched && (tail_value & 0xFF) == 0x20) {
+    const Value tail_value = drawn(n);
+    if (traits_.erase_fills && n == columns_ && is_blank(tail_value)) {
         int k = n;
-        while (k > first && b[k - 2] == tail_value) --k;
+        while (k > first && drawn(k - 1) == tail_value) --k;
         while (k <= n && b[k - 1] == f[k - 1]) ++k;
         if (k <= n && last - k + 1 > 3) {
             tail = k;
@@ -372,20 +375,20 @@ void ScreenRenderer::emit_row(std::string& out, int row) {
     }
 
     for (int c = first; c <= last;) {
-        Value v = b[c - 1];
-        if (v == f[c - 1]) {
+        if (b[c - 1] == f[c - 1]) {
             ++c;
             continue;
         }
-        if (traits_.erase_fills && v < untouched && (v & 0xFF) == 0x20) {
+        const Value v = drawn(c);
+        if (traits_.erase_fills && is_blank(v)) {
             int run = 1;
-            while (c + run <= last && b[c + run - 1] == v) ++run;
+            while (c + run <= last && drawn(c + run) == v) ++run;
             // ECH and the move past it cost about nine bytes; at the end, about five.
             if (run >= (c + run - 1 == last ? 6 : 10)) {
                 move_to(out, row, c);
                 emit_attribute(out, attribute_of(v));
                 append_csi_count(out, run, 'X');
-                std::fill_n(f + (c - 1), run, v);
+                std::copy_n(b + (c - 1), run, f + (c - 1));
                 c += run;
                 continue;
             }
@@ -398,22 +401,21 @@ void ScreenRenderer::emit_row(std::string& out, int row) {
             std::size_t cost = 0;
             bool bridge = true;
             for (int g = at_column_; g < c && bridge; ++g) {
-                Value gv = b[g - 1];
-                if (gv >= untouched || gv != f[g - 1] || attribute_of(gv) != sgr_attribute_)
+                if (b[g - 1] != f[g - 1] || attribute_of(drawn(g)) != sgr_attribute_)
                     bridge = false;
                 else
-                    cost += glyphs_.bytes(character_of(gv)).size();
+                    cost += glyphs_.bytes(character_of(drawn(g))).size();
                 if (cost > move.size()) bridge = false;
             }
             if (bridge) {
-                for (int g = at_column_; g < c; ++g) emit_glyph(out, b[g - 1]);
+                for (int g = at_column_; g < c; ++g) emit_glyph(out, drawn(g));
                 at_column_ = c;
             }
         }
         move_to(out, row, c);
         emit_attribute(out, attribute_of(v));
         emit_glyph(out, v);
-        f[c - 1] = v;
+        f[c - 1] = b[c - 1];
         // Past the terminal's last column the cursor's place differs between
         // terminals: the next move is absolute.
         if (++at_column_ > columns_) at_row_ = at_column_ = 0;
@@ -423,7 +425,7 @@ void ScreenRenderer::emit_row(std::string& out, int row) {
         move_to(out, row, tail);
         emit_attribute(out, attribute_of(tail_value));
         out += "\x1b[K";
-        std::fill_n(f + (tail - 1), n - tail + 1, tail_value);
+        std::copy_n(b + (tail - 1), n - tail + 1, f + (tail - 1));
     }
 }
 

@@ -183,7 +183,7 @@ void PosixDisplay::release() {
         renderer_.render(out, true);
         out += renderer_.restore_bytes();
         terminal_.write_all(out);
-        terminal_.set_restore_bytes({});  // sent just now
+        terminal_.set_restore_bytes("");  // sent just now
     }
     terminal_.give_back();
 }

@@ -294,7 +294,8 @@ TEST(ScreenRenderer, SendsAWindowScrollAsAScrollOfTheRegion) {
         TerminalEmulator emulator(80, 25);
         screen.hide_cursor();
         for (int r = 1; r <= 25; ++r) {
-            std::string line = "line " + std::to_string(r) + std::string(70, '.');
+            std::string line = "line " + std::to_string(r);
+            line.resize(80, '.');
             screen.write_cells(r, 1, reinterpret_cast<const std::uint8_t*>(line.data()), 80, 0x0F);
         }
         std::string bytes = screen.set_up_bytes();
