@@ -2,21 +2,22 @@
 #include "platform/platform.h"
 #include "runtime/break_poll.h"
 #include "runtime/end_road.h"
+#include "runtime/fatal_error.h"
 #include "runtime/module_header.h"
 #include "runtime/raise_error.h"
-#include "runtime/start_program.h"
 
 namespace {
 CallSite site;
 }
 
-[[noreturn]] void report_error() { platform().host->exit_process(1); }
+[[noreturn]] void report_error() { take_end_road(); }
 void poll_break() {}
-[[noreturn]] void stop_on_break() { platform().host->exit_process(0); }
+[[noreturn]] void stop_on_break() {
+    run_state().error = break_message;
+    take_end_road();
+}
 void record_stop_event() {}
-[[noreturn]] void end_program() { platform().host->exit_process(0); }
-[[noreturn]] void take_end_road() { platform().host->exit_process(run_state().error ? 1 : 0); }
 void wait_any_key() {}
-[[noreturn]] void start_program() { platform().host->exit_process(0); }
+[[noreturn]] void fatal_error(int) { take_fatal_end_road(); }
 void set_call_site(CallSite s) { site = s; }
 CallSite current_call_site() { return site; }

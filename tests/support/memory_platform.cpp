@@ -5,12 +5,14 @@
 #include "console/string_space.h"
 #include "console/text_screen.h"
 #include "runtime/run_state.h"
+#include "runtime/startup_system.h"
 
 void reset_all_records() {
     reset_text_screen();
     reset_line_editor();
     reset_string_space();
     reset_run_state();
+    reset_start_up();
     select_arithmetic_backend(ArithmeticBackend::hardware);
 }
 
