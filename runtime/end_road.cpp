@@ -2,6 +2,7 @@
 
 #include "console/text_screen.h"
 #include "platform/platform.h"
+#include "runtime/break_poll.h"
 #include "runtime/hook_list.h"
 
 namespace {
@@ -35,6 +36,7 @@ void restore_console() {
 void enter_termination_hooks() {
     hook_lists().termination.add(wait_after_report);
     hook_lists().termination.add(restore_console);
+    hook_lists().termination.add(remove_break_handler);
 }
 
 [[noreturn]] void end_program() {
