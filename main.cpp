@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/posix_host.h"
+#include "platform/posix/terminal.h"
 #include "runtime/signals.h"
 #include "runtime/start_program.h"
 #include "runtime/startup_system.h"
@@ -73,13 +74,36 @@ public:
     void set_key_handler(KeyHandler*) override {}
 };
 
+// What the signal handlers do to the terminal: all async-signal-safe.
+const TerminalSignalHooks terminal_hooks{
+    [] {
+        if (PosixTerminal* terminal = posix_terminal())
+            terminal->give_back();
+    },
+    [] {
+        if (PosixTerminal* terminal = posix_terminal())
+            terminal->continued = true;
+        if (Keyboard* keyboard = platform().keyboard)
+            keyboard->wake();
+    },
+    [] {
+        if (PosixTerminal* terminal = posix_terminal())
+            terminal->resized = true;
+        if (Keyboard* keyboard = platform().keyboard)
+            keyboard->wake();
+    },
+};
+
 }  // namespace
 
 int main() {
+    // Static: the end road leaves through _exit, from wherever it is.
+    static PosixTerminal terminal;
+    set_posix_terminal(&terminal);
     static CellsOnlyDisplay display;
     static NoKeyboard keyboard;
     static PosixHost host;
     install_platform(&display, &keyboard, &host);
-    startup_system() = posix_startup_system(TerminalSignalHooks{});
+    startup_system() = posix_startup_system(terminal_hooks);
     start_program();
 }

@@ -9,6 +9,7 @@
 #include "runtime/fatal_error.h"
 #include "runtime/faults.h"
 #include "runtime/hook_list.h"
+#include "runtime/message_table.h"
 #include "runtime/raise_error.h"
 #include "runtime/run_state.h"
 #include "runtime/startup_system.h"
@@ -30,7 +31,7 @@ StartupSystem default_system() {
 
 StartupSystem installed = default_system();
 StartUpState state;
-MemoryPlan plan;
+MemoryPlan& plan = state.plan;
 
 const ModuleHeader& module() { return installed.module ? *installed.module : calculator_module(); }
 
@@ -164,16 +165,15 @@ MemoryFigures default_memory_figures() {
     // The static data: the calculator's variables and the run time's and the
     // console's records and tables.
     MemoryFigures figures;
-    figures.static_data_size = calculator_module().variables_size + sizeof(RunState) +
-                               sizeof(TextScreen) + sizeof(LineEditor) + sizeof(HookLists) +
-                               sizeof(UndoStack) + sizeof(StartUpState) + sizeof(MemoryPlan);
+    figures.static_data_size = calculator_module().variables_size + message_block().size() +
+                               sizeof(RunState) + sizeof(TextScreen) + sizeof(LineEditor) +
+                               sizeof(HookLists) + sizeof(UndoStack) + sizeof(StartUpState);
     return figures;
 }
 
 void reset_start_up() {
     installed = default_system();
     state = StartUpState{};
-    plan = MemoryPlan{};
     reset_hook_lists();
     reset_end_road();
 }

@@ -56,6 +56,7 @@ StartupSystem& startup_system();
 
 // How far start-up has come; read by the fault handlers and the end road.
 struct StartUpState {
+    MemoryPlan plan;                      // the data area as laid out for this run
     bool floating_point_started = false;  // the floating-point support runs
     bool calculator_entered = false;      // the calculator's code runs: start-up is over
 };
