@@ -193,7 +193,7 @@ TEST_F(MemoryPlatform, ACursorOnTheLastRowMakesRoomByScrollingAtFirstUse) {
 }
 
 TEST_F(MemoryPlatform, ADisplayNotInTextModeIsSwitchedAtFirstUse) {
-    display.set_device_mode(DisplayMode{false, 80, 25});
+    display.set_device_mode(DisplayMode{false, 80, 20});
     init_screen();
     EXPECT_EQ(display.mode_sets, 0);
     write_char('A');
@@ -202,9 +202,11 @@ TEST_F(MemoryPlatform, ADisplayNotInTextModeIsSwitchedAtFirstUse) {
     EXPECT_TRUE(screen_is(display, {' ', 0x07}, {{1, 1, "A", 0x07}}));
 
     // The end sets the start-up mode again, which blanks the display.
+    toggle_label_row();
     restore_screen();
+    EXPECT_FALSE(text_screen().label_row_on);
     EXPECT_EQ(display.mode_sets, 2);
-    EXPECT_EQ(display.mode(), (DisplayMode{false, 80, 25}));
+    EXPECT_EQ(display.mode(), (DisplayMode{false, 80, 20}));
     EXPECT_EQ(text_screen().row, 1);
     EXPECT_EQ(text_screen().column, 1);
 }
