@@ -2,6 +2,7 @@
 
 #include "arithmetic/extended.h"
 #include "console/line_editor.h"
+#include "console/line_input.h"
 #include "console/string_space.h"
 #include "console/text_screen.h"
 #include "runtime/run_state.h"
@@ -9,6 +10,7 @@
 void reset_all_records() {
     reset_text_screen();
     reset_line_editor();
+    reset_held_input();
     reset_string_space();
     reset_run_state();
     select_arithmetic_backend(ArithmeticBackend::hardware);
