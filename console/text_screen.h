@@ -14,6 +14,13 @@ struct TextAttribute {
     bool operator==(const TextAttribute&) const = default;
 };
 
+// A foreground of 16..31 is colour - 16 blinking; a background of 8..15 shows
+// as background - 8.
+constexpr TextAttribute attribute_for(int foreground, int background) {
+    return TextAttribute{static_cast<std::uint8_t>((foreground & 15) + 16 * (background & 7) +
+                                                   (foreground >= 16 ? 128 : 0))};
+}
+
 struct TextScreen {
     std::uint8_t width = 80;          // columns: 80, or 40
     std::uint8_t height = 25;         // rows: 25, 43 or 50; the last is the label row
@@ -37,12 +44,24 @@ struct TextScreen {
     DisplayMode start_mode{};         // the display's mode as found at start-up
     CursorState start_cursor{};       // the display's cursor as found at start-up
     bool marked = false;              // echo mode: the last byte was the 255 marker
+    // Set by the line editor while it writes the accepted line once more at
+    // Enter (in echo mode or not). Only that copy of a line goes to the
+    // printer, and while standard output is redirected it is also the only
+    // part of the line that goes there: the editing echo itself stays on the
+    // display in either case.
+    bool line_copy = false;
 };
 
 TextScreen& text_screen();
 void reset_text_screen();
 
+// Reads the display's mode and cursor at start-up; draws nothing.
 void init_screen();
+// Whether the take-over has happened: only then has restore_screen work to do.
+bool screen_used();
+// Gives the display back at the end: start-up mode (if it was switched),
+// palette, label row off, cursor shown. Does nothing if the screen was never
+// used. The display's own release() is the run-time frame's to call.
 void restore_screen();
 
 void clear_screen();
@@ -52,13 +71,22 @@ void set_color(std::optional<int> foreground, std::optional<int> background);
 void print_text(std::string_view text, bool end_line);
 void print_number(double value, bool end_line);
 
+// One byte through the control-code table, echo mode, a redirected standard
+// output and the printer echo. The display cursor follows the output position
+// and is left hidden.
 void write_char(std::uint8_t code);
+// Each byte as write_char would take it, with no fit test; runs of ordinary
+// characters go into the cells one row piece at a time.
 void write_text(std::string_view text);
 void new_line();
 void fits_on_line(int length);
+// Columns already used on the current line: column - 1, or the output column
+// counter - 1 while standard output is redirected.
 int columns_used();
 int screen_width();
+// Stores the output position and places the display cursor there.
 void set_position(int row, int column);
+// Column 1 of the next row, without writing, scrolling or moving the cursor.
 void skip_to_next_row();
 void toggle_label_row();
 

@@ -16,6 +16,7 @@ struct ModuleHeader {
     std::uint16_t options;              // bit 0: poll for Break at the marked steps
     std::uint16_t frame_size;           // stack bytes the module claims on entry
     std::size_t variables_size;         // bytes of the module's static variables
+    void (*clear_variables)();          // start-up sets every variable to its initial value
     std::span<const LineEntry> lines;   // ends with a zero code offset; empty: no table
 };
 

@@ -74,7 +74,7 @@ std::string MemoryDisplay::row_text(int row) const {
 
 std::string MemoryDisplay::dump() const {
     std::string out;
-    char line[16];
+    char line[48];
     for (int r = 1; r <= mode_.rows; ++r) {
         std::snprintf(line, sizeof line, "%2d|", r);
         out += line;

@@ -1,0 +1,151 @@
+#include "calculator/main_sequence.h"
+
+#include <cstdint>
+#include <span>
+
+#include "calculator/cube_root.h"
+#include "calculator/screen_texts.h"
+#include "calculator/variables.h"
+#include "console/line_input.h"
+#include "console/text_screen.h"
+#include "runtime/break_poll.h"
+#include "runtime/end_road.h"
+#include "runtime/module_header.h"
+
+namespace {
+
+using namespace screen_texts;
+
+int current_step = 0;
+
+// Marks the return point of the next call into the run time: the step's own
+// offset plus the call's place within the step.
+void at(int place) {
+    set_call_site(CallSite{calculator_code_segment,
+                           static_cast<std::uint16_t>(step_code_offset(current_step) + place)});
+}
+
+void show(std::string_view text, bool end_line) {
+    at(6);
+    print_text(text, end_line);
+}
+
+void colour(std::optional<int> foreground, std::optional<int> background = std::nullopt) {
+    at(6);
+    set_color(foreground, background);
+}
+
+void input_text(std::string_view prompt) {
+    at(7);
+    input_values(prompt, InputDescriptor{text_with_question});
+    at(12);
+    store_input_text(calculator_variables().reply, 0);
+    at(15);
+    end_input();
+}
+
+void poll_in_search() {
+    at(9);
+    poll_break();
+}
+
+struct Step {
+    bool poll;          // the Break poll runs before the step
+    void (*action)();
+};
+
+constexpr Step steps[] = {
+    {true,  [] { at(3); clear_screen(); }},                                    // 1
+    {true,  [] { colour(15, 1); }},                                           // 2: white on blue
+    {true,  [] { show(title_line_1, true); }},                                 // 3
+    {true,  [] { show(title_line_2, true); }},                                 // 4
+    {true,  [] { show(title_line_3, true); }},                                 // 5
+    {true,  [] { colour(15); }},                                              // 6
+    {true,  [] { colour(15, 0); }},                                           // 7: white on black
+    {true,  [] { show(empty, true); }},                                        // 8
+    {true,  [] { input_text(first_enter_wait); }},                             // 9
+    {true,  [] {}},                                                            // 10: line 1 begins here
+    {true,  [] { calculator_variables().tolerance = 1E-07; }},                 // 11
+    {true,  [] { at(3); clear_screen(); }},                                    // 12
+    {true,  [] { colour(12); }},                                              // 13: light red
+    {false, [] {                                                               // 14
+         at(7);
+         input_values(value_prompt, InputDescriptor{double_without_question});
+         at(12);
+         store_input_double(calculator_variables().entered_value);
+         at(15);
+         end_input();
+     }},
+    {true,  [] {                                                               // 15
+         calculator_variables().low = 0;
+         calculator_variables().high = calculator_variables().entered_value;
+     }},
+    {true,  [] { search_cube_root(calculator_variables(), poll_in_search); }}, // 16
+    {true,  [] { colour(30); }},                                              // 17: yellow, blinking
+    {true,  [] { show(result_label, false); }},                                // 18
+    {false, [] { colour(15); }},                                              // 19
+    {false, [] { at(6); print_number(calculator_variables().midpoint, true); }}, // 20
+    {true,  [] { show(second_enter_wait, false); }},                           // 21
+    {false, [] { input_text(empty); }},                                        // 22
+    {true,  [] { at(3); clear_screen(); }},                                    // 23
+    {true,  [] { colour(3); }},                                               // 24: cyan
+    {false, [] { show(closing_line_1, true); }},                               // 25
+    {true,  [] { show(node_1_line, true); }},                                  // 26
+    {true,  [] { show(node_2_line, true); }},                                  // 27
+    {true,  [] { show(empty, true); }},                                        // 28
+    {true,  [] { colour(15); }},                                              // 29
+    {true,  [] { show(thanks_line_1, true); }},                                // 30
+    {true,  [] { show(thanks_line_2, true); }},                                // 31
+    {true,  [] { show(empty, true); }},                                        // 32
+    {true,  [] { colour(5); }},                                               // 33: magenta
+    {true,  [] { show(empty, true); }},                                        // 34
+    {true,  [] { show(empty, true); }},                                        // 35
+    {true,  [] { show(empty, true); }},                                        // 36
+    {true,  [] { show(empty, true); }},                                        // 37
+    {true,  [] { show(farewell_first, false); }},                              // 38
+    {false, [] { colour(15); }},                                              // 39
+    {false, [] { show(farewell_second, true); }},                              // 40
+    {true,  [] { at(3); end_program(); }},                                     // 41
+};
+static_assert(std::size(steps) == 41);
+
+constexpr LineEntry line_table[] = {
+    {0x0030 + 0x20 * 9, 1},  // line 1: the offset of step 10
+    {0, 0},
+};
+
+CalculatorVariables variables;
+
+}  // namespace
+
+unsigned short step_code_offset(int step) {
+    return static_cast<unsigned short>(0x0030 + 0x20 * (step - 1));
+}
+
+CalculatorVariables& calculator_variables() { return variables; }
+void clear_calculator_variables() { variables = CalculatorVariables{}; }
+
+const ModuleHeader& calculator_module() {
+    static const ModuleHeader header{
+        {'T', 'O', 'R', 'V', 'A', 'N', 'E', 'X'},
+        0x0001,  // poll for Break at the marked steps
+        0,       // every variable is static: no frame
+        sizeof(CalculatorVariables),
+        clear_calculator_variables,
+        line_table,
+    };
+    return header;
+}
+
+[[noreturn]] void main_sequence() {
+    for (int i = 0; i < static_cast<int>(std::size(steps)); ++i) {
+        current_step = i + 1;
+        if (steps[i].poll) {
+            at(1);
+            poll_break();
+        }
+        steps[i].action();
+    }
+    // The last step ends the program; nothing follows it.
+    end_program();
+}
