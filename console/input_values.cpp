@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <optional>
 
 #include "console/line_editor.h"
@@ -7,6 +6,7 @@
 #include "console/scan_text_item.h"
 #include "console/string_space.h"
 #include "console/text_screen.h"
+#include "runtime/message_table.h"
 #include "runtime/raise_error.h"
 #include "runtime/run_state.h"
 
@@ -16,27 +16,9 @@ HeldInput held;
 
 inline constexpr MessageId internal_error = 51;
 
-// The texts this protocol writes, until the run time's message table is here.
-const char* message_text(MessageId id) {
-    struct Text {
-        MessageId id;
-        const char* text;
-    };
-    static constexpr Text texts[] = {
-        {0x1006, "Overflow"            },
-        {0x100D, "Type mismatch"       },
-        {0x100E, "Out of string space" },
-        {0x8000, "Redo from start"     },
-    };
-    for (const Text& t : texts)
-        if (t.id == id)
-            return t.text;
-    return nullptr;
-}
-
-// A missing text writes nothing.
-void write_message(MessageId id) {
-    if (const char* text = message_text(id))
+// The message through the text screen; a missing text writes nothing.
+void show_message(MessageId id) {
+    if (const char* text = find_message(id))
         for (const char* c = text; *c; ++c)
             write_char(static_cast<std::uint8_t>(*c));
 }
@@ -135,10 +117,10 @@ void input_values(std::string_view prompt, InputDescriptor descriptor) {
         if (verdict.error) {
             new_line();
             const MessageId id = *verdict.error;
-            write_message(id < 0x100 ? static_cast<MessageId>(0x1000 + id) : id);
+            show_message(id < 0x100 ? static_cast<MessageId>(0x1000 + id) : id);
         }
         new_line();
-        write_message(redo_from_start_message);
+        show_message(redo_from_start_message);
         new_line();
         release_held();
     }

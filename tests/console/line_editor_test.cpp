@@ -241,6 +241,7 @@ TEST_F(Editor, StopKeysMoveToTheEndAndStop) {
         SCOPED_TRACE(stop.character);
         reset_all_records();
         init_screen();
+        set_position(1, 1);
         script({typed("abcd"), pressed(home_key), pressed(insert_key), pressed(stop)});
         EXPECT_EQ(exit_code_of([] { read_line(); }), 0);
         EXPECT_EQ(line_editor().cursor, 4);
