@@ -5,6 +5,7 @@
 #include "console/line_input.h"
 #include "console/string_space.h"
 #include "console/text_screen.h"
+#include "runtime/break_poll.h"
 #include "runtime/run_state.h"
 
 void reset_all_records() {
@@ -13,6 +14,7 @@ void reset_all_records() {
     reset_held_input();
     reset_string_space();
     reset_run_state();
+    reset_key_events();
     select_arithmetic_backend(ArithmeticBackend::hardware);
 }
 
