@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/break_poll.h"
 #include "tests/console/editor_fixture.h"
 
 namespace {
@@ -240,14 +241,28 @@ TEST_F(Editor, StopKeysMoveToTheEndAndStop) {
     for (PcKey stop : {ctrl_c, ctrl_break}) {
         SCOPED_TRACE(stop.character);
         reset_all_records();
+        keyboard = MemoryKeyboard{};
         init_screen();
         set_position(1, 1);
-        script({typed("abcd"), pressed(home_key), pressed(insert_key), pressed(stop)});
+        // A key after the stop, for the end road's wait.
+        script({typed("abcd"), pressed(home_key), pressed(insert_key), pressed(stop),
+                typed("x")});
         EXPECT_EQ(exit_code_of([] { read_line(); }), 0);
         EXPECT_EQ(line_editor().cursor, 4);
         EXPECT_FALSE(line_editor().insert_mode);
         EXPECT_EQ(position(), (Position{1, 5}));
     }
+}
+
+TEST_F(Editor, AStopRecordedDuringTheWaitEndsTheProgramThere) {
+    run_state().break_checking = true;
+    script({typed("ab")});
+    keyboard.act([] { record_stop_event(); });
+    script({typed("x")});
+    EXPECT_EQ(exit_code_of([] { read_line(); }), 0);
+    EXPECT_EQ(run_state().error, break_message);
+    EXPECT_EQ(line(), "ab");
+    EXPECT_EQ(display.row_text(1).substr(0, 9), "ab*Break*");
 }
 
 TEST_F(Editor, TheWaitSleepsAndBringsTheDisplayUpToDate) {

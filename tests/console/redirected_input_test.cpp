@@ -73,13 +73,15 @@ TEST_F(RedirectedInput, EntersPendingCharactersOnlyInGroupsOf16OrAtAnEditCode) {
 }
 
 TEST_F(RedirectedInput, EndOfInputMovesToTheEndOfTheTextAndIsNotIntercepted) {
+    // The text wraps to the next row, and the cursor is back home on the first
+    // one when the input ends: the report follows the text's end.
     redirect_stdin("abcd\x0B");
-    set_position(5, 1);
+    set_position(5, 78);
     EXPECT_EQ(exit_code_of([] { read_line(); }), 1);
     EXPECT_EQ(run_state().error, input_past_end_error);
     EXPECT_EQ(line(), "abcd");
     EXPECT_EQ(line_editor().cursor, 4);
-    EXPECT_EQ(position(), (Position{5, 5}));
+    EXPECT_EQ(display.row_text(7).substr(0, 22), "Input past end of file");
     EXPECT_FALSE(text_screen().echo_mode);
 
     // Also when it ends while an input converts nothing yet.
