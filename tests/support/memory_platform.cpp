@@ -7,6 +7,7 @@
 #include "console/text_screen.h"
 #include "runtime/break_poll.h"
 #include "runtime/run_state.h"
+#include "runtime/startup_system.h"
 
 void reset_all_records() {
     reset_text_screen();
@@ -15,6 +16,7 @@ void reset_all_records() {
     reset_string_space();
     reset_run_state();
     reset_key_events();
+    reset_start_up();
     select_arithmetic_backend(ArithmeticBackend::hardware);
 }
 
