@@ -415,13 +415,21 @@ void ScreenRenderer::emit_row(std::string& out, int row) {
             }
         }
         move_to(out, row, c);
-        emit_attribute(out, attribute_of(v));
-        emit_glyph(out, v);
-        f[c - 1] = b[c - 1];
+        const std::uint8_t attribute = attribute_of(v);
+        emit_attribute(out, attribute);
+        // The run of changed cells in this attribute, glyph after glyph.
+        int end = c;
+        do {
+            emit_glyph(out, drawn(end));
+            f[end - 1] = b[end - 1];
+            ++end;
+        } while (end <= last && b[end - 1] != f[end - 1] && attribute_of(drawn(end)) == attribute &&
+                 !(traits_.erase_fills && is_blank(drawn(end))));
+        at_column_ += end - c;
+        c = end;
         // Past the terminal's last column the cursor's place differs between
         // terminals: the next move is absolute.
-        if (++at_column_ > columns_) at_row_ = at_column_ = 0;
-        ++c;
+        if (at_column_ > columns_) at_row_ = at_column_ = 0;
     }
     if (tail) {
         move_to(out, row, tail);
