@@ -198,8 +198,8 @@ std::string ScreenRenderer::set_up_bytes() const {
     return out;
 }
 
-std::string ScreenRenderer::restore_bytes() const {
-    std::string out = "\x1b[?2026l";
+std::string ScreenRenderer::restore_bytes(bool update_may_be_open) const {
+    std::string out = update_may_be_open ? "\x1b[?2026l" : "";
     // DECSTBM homes the cursor: keep it where the last screen left it.
     if (region_ever_set_) out += "\x1b" "7\x1b[r\x1b" "8";
     out += "\x1b[0m";
