@@ -20,10 +20,12 @@ struct Extended {
 enum class ArithmeticBackend { hardware, software };
 
 // Whether this machine's `long double` is the 64-bit-significand format and its
-// precision control is set to extended.
+// precision control is set to extended (with rounding to nearest and every
+// exception masked, which the sticky marks below rely on).
 bool hardware_arithmetic_available();
 // Selects the backend for every operation below (software when the hardware
-// one is not available, whatever is asked).
+// one is not available, whatever is asked). Until the first call the hardware
+// backend is used wherever the compiler has the x87 format.
 void select_arithmetic_backend(ArithmeticBackend backend);
 ArithmeticBackend arithmetic_backend();
 
@@ -48,7 +50,12 @@ inline bool ext_less(Extended a, Extended b) { return ext_compare(a, b) == -1; }
 int take_arithmetic_exception();
 
 // The two backends themselves, for the differential tests and benchmarks.
+// Each keeps its own sticky marks, which take_exception_flags() returns and
+// clears as x87 status bits: 0x01 invalid operation, 0x04 division by zero,
+// 0x08 overflow.
 namespace x87_backend {
+bool available();  // the format and the control word, as hardware_arithmetic_available()
+unsigned take_exception_flags();
 Extended from_int64(std::int64_t value);
 Extended from_double(double value);
 double to_double(Extended value);
@@ -60,6 +67,7 @@ int compare(Extended a, Extended b);
 }  // namespace x87_backend
 
 namespace soft_backend {
+unsigned take_exception_flags();
 Extended from_int64(std::int64_t value);
 Extended from_double(double value);
 double to_double(Extended value);

@@ -1,18 +1,12 @@
 // Placeholders until the console lands; each file that implements a piece
 // deletes its part here.
-#include "console/format_double.h"
 #include "console/line_editor.h"
 #include "console/line_input.h"
-#include "console/scan_number.h"
 #include "console/string_space.h"
 
 namespace {
 LineEditor editor;
 }  // namespace
-
-DoubleText format_double(double) { return {}; }
-NumberScan scan_number(std::string_view, std::size_t, std::uint8_t) { return {}; }
-double decimal_to_double(std::uint64_t, int, bool) { return 0; }
 
 LineEditor& line_editor() { return editor; }
 void reset_line_editor() { editor = LineEditor{}; }

@@ -75,7 +75,10 @@ bool screen_used() { return screen.used; }
 void restore_screen() {
     if (!screen.used)
         return;
-    if (display().mode() != screen.start_mode) {
+    // Setting the start-up mode again blanks the device, label row included,
+    // whatever its geometry.
+    const bool mode_set_back = display().mode() != screen.start_mode;
+    if (mode_set_back) {
         display().set_mode(screen.start_mode);
         screen.row = 1;
         screen.column = 1;
@@ -83,7 +86,8 @@ void restore_screen() {
     display().load_palette();
     if (screen.label_row_on) {
         screen.label_row_on = false;
-        draw_label_row();
+        if (!mode_set_back)
+            draw_label_row();
     }
     const CursorShape shape =
         screen.start_cursor.shape_valid ? screen.start_cursor.shape : overwrite_cursor;

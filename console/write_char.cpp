@@ -214,6 +214,7 @@ void write_on_display(std::uint8_t code, std::string& printed) {
         echo_on_display(code, printed);
         return;
     }
+    text_screen().marked = false;  // a mark does not outlive the echo
     if (has_action(code))
         control_action(code);
     else

@@ -40,6 +40,12 @@ public:
     virtual void wait_for_key_or_wake() = 0;
     // Async-signal-safe: makes a blocked (or the next) wait return.
     virtual void wake() = 0;
+    // Blocks until wake() is called, whatever the type-ahead buffer holds:
+    // keys go on arriving (and passing the key handler) meanwhile. Returns at
+    // once if wake() already happened. The pause waits here, with keys typed
+    // before it still in the buffer. Backends override this; the fallback
+    // returns at once while a key waits.
+    virtual void wait_for_wake() { wait_for_key_or_wake(); }
 
     // Installs the hook that sees every arriving key (nullptr removes it).
     virtual void set_key_handler(KeyHandler* handler) = 0;

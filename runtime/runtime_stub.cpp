@@ -10,13 +10,10 @@ namespace {
 CallSite site;
 }
 
-[[noreturn]] void report_error() { platform().host->exit_process(1); }
-void poll_break() {}
-[[noreturn]] void stop_on_break() { platform().host->exit_process(0); }
-void record_stop_event() {}
 [[noreturn]] void end_program() { platform().host->exit_process(0); }
-[[noreturn]] void take_end_road() { platform().host->exit_process(run_state().error ? 1 : 0); }
-void wait_any_key() {}
+[[noreturn]] void take_end_road() {
+    platform().host->exit_process(run_state().error == 0 || run_state().error == break_message ? 0 : 1);
+}
 [[noreturn]] void start_program() { platform().host->exit_process(0); }
 void set_call_site(CallSite s) { site = s; }
 CallSite current_call_site() { return site; }

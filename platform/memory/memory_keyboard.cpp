@@ -99,3 +99,12 @@ void MemoryKeyboard::wait_for_key_or_wake() {
     else
         arrive_one();
 }
+
+void MemoryKeyboard::wait_for_wake() {
+    ++waits;
+    while (!woken_) {
+        if (!arrive_one())
+            throw ScriptExhausted();
+    }
+    woken_ = false;
+}

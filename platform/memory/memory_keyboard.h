@@ -36,6 +36,8 @@ public:
     void discard_typeahead() override;
     void wait_for_key_or_wake() override;
     void wake() override { woken_ = true; }
+    // Lets script entries arrive, one at a time, until one of them wakes it.
+    void wait_for_wake() override;
     void set_key_handler(KeyHandler* handler) override { handler_ = handler; }
 
     bool enhanced_keyboard = true;

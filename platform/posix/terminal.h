@@ -16,6 +16,9 @@ class PosixTerminal {
 public:
     // Decides which terminal to use; changes nothing on it yet.
     PosixTerminal();
+    // Uses the given descriptors as they are (input_fd < 0: no keys are read);
+    // for tests on a pseudo-terminal. The descriptors stay the caller's.
+    PosixTerminal(int input_fd, int output_fd);
     ~PosixTerminal();
     PosixTerminal(const PosixTerminal&) = delete;
     PosixTerminal& operator=(const PosixTerminal&) = delete;
@@ -60,6 +63,7 @@ public:
     std::atomic<bool> resized{false};
 
 private:
+    void read_environment();  // TERM, the locale, COLORTERM, the wake pipe
     int output_fd_ = -1;
     int input_fd_ = -1;
     bool output_opened_ = false;  // output_fd_ was reopened by name and is ours to close

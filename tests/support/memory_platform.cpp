@@ -4,6 +4,7 @@
 #include "console/line_editor.h"
 #include "console/string_space.h"
 #include "console/text_screen.h"
+#include "runtime/break_poll.h"
 #include "runtime/run_state.h"
 
 void reset_all_records() {
@@ -11,6 +12,7 @@ void reset_all_records() {
     reset_line_editor();
     reset_string_space();
     reset_run_state();
+    reset_key_events();
     select_arithmetic_backend(ArithmeticBackend::hardware);
 }
 

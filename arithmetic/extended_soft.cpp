@@ -1,0 +1,395 @@
+// The software backend: the x87 extended format in plain integer code, giving
+// the same bits as the coprocessor with precision control at 64 bits, rounding
+// to nearest and every exception masked, the default NaN and the NaN choices
+// included.
+#include <bit>
+#include <cstdint>
+#include <tuple>
+
+#include "arithmetic/extended.h"
+
+namespace soft_backend {
+namespace {
+
+using Wide = unsigned __int128;
+
+constexpr int exponent_bias = 16383;
+constexpr int exponent_all_ones = 0x7FFF;
+constexpr std::uint16_t sign_bit = 0x8000;
+constexpr std::uint64_t top_bit = 1ull << 63;
+constexpr std::uint64_t quiet_bit = 1ull << 62;
+// What an invalid operation delivers: the negative quiet NaN with no payload.
+constexpr Extended default_nan{0xC000000000000000ull, 0xFFFF};
+
+// The sticky marks, in the bit positions of the x87 status word.
+constexpr unsigned invalid_mark = 0x01;
+constexpr unsigned zero_divide_mark = 0x04;
+constexpr unsigned overflow_mark = 0x08;
+unsigned marks = 0;
+
+enum class Kind : std::uint8_t {
+    zero,
+    finite,       // normal, denormal or pseudo-denormal: the value in exponent and significand
+    infinity,
+    nan,
+    unsupported,  // unnormal, pseudo-zero, pseudo-infinity, pseudo-NaN: invalid as an operand
+};
+
+// An operand taken apart. A finite value is significand * 2^(exponent - bias - 63) with the
+// significand's top bit set; a denormal's exponent is then below 1.
+struct Unpacked {
+    Kind kind;
+    bool negative;
+    int exponent;
+    std::uint64_t significand;
+};
+
+Unpacked unpack(Extended x) {
+    const bool negative = x.negative();
+    const int exponent = x.biased_exponent();
+    const std::uint64_t m = x.significand;
+    if (exponent == 0) {
+        if (m == 0)
+            return {Kind::zero, negative, 0, 0};
+        // A denormal and a pseudo-denormal both scale as if the exponent were 1.
+        const int shift = std::countl_zero(m);
+        return {Kind::finite, negative, 1 - shift, m << shift};
+    }
+    if ((m & top_bit) == 0)
+        return {Kind::unsupported, negative, exponent, m};
+    if (exponent == exponent_all_ones)
+        return {(m << 1) == 0 ? Kind::infinity : Kind::nan, negative, exponent, m};
+    return {Kind::finite, negative, exponent, m};
+}
+
+constexpr Extended signed_zero(bool negative) {
+    return Extended{0, static_cast<std::uint16_t>(negative ? sign_bit : 0)};
+}
+
+constexpr Extended signed_infinity(bool negative) {
+    return Extended{top_bit, static_cast<std::uint16_t>(exponent_all_ones | (negative ? sign_bit : 0))};
+}
+
+bool is_signaling(Extended nan) { return (nan.significand & quiet_bit) == 0; }
+
+// The NaN an operation with a NaN operand delivers. An unsupported operand makes
+// it the default NaN; else the NaN with the larger significand wins (the positive one on
+// a tie), quieted; a signaling NaN among the operands is an invalid operation.
+Extended propagate_nan(Extended a, Kind a_kind, Extended b, Kind b_kind) {
+    if (a_kind == Kind::unsupported || b_kind == Kind::unsupported) {
+        marks |= invalid_mark;
+        return default_nan;
+    }
+    Extended chosen;
+    if (a_kind == Kind::nan && b_kind == Kind::nan) {
+        if (is_signaling(a) || is_signaling(b))
+            marks |= invalid_mark;
+        if (a.significand != b.significand)
+            chosen = a.significand > b.significand ? a : b;
+        else
+            chosen = a.negative() ? b : a;
+    } else {
+        chosen = a_kind == Kind::nan ? a : b;
+        if (is_signaling(chosen))
+            marks |= invalid_mark;
+    }
+    chosen.significand |= quiet_bit;
+    return chosen;
+}
+
+Extended invalid_operation() {
+    marks |= invalid_mark;
+    return default_nan;
+}
+
+// Shifts right, folding every bit shifted out into the lowest bit.
+Wide shift_right_jamming(Wide value, int count) {
+    if (count <= 0)
+        return value;
+    if (count >= 128)
+        return value != 0 ? 1 : 0;
+    const Wide lost = value << (128 - count);
+    return (value >> count) | (lost != 0 ? 1 : 0);
+}
+
+// Rounds significand * 2^(exponent - bias - 127) to the extended format: the
+// significand has its top bit at bit 127, the low 64 bits are the part below the
+// last place kept (any lost bits folded into bit 0). Results below the normal
+// range become denormals, rounded once at their own last place; results above
+// it become infinity with the overflow mark.
+Extended round_and_pack(bool negative, int exponent, Wide significand) {
+    const std::uint16_t sign = negative ? sign_bit : 0;
+    if (exponent < 1) {
+        significand = shift_right_jamming(significand, 1 - exponent);
+        exponent = 0;
+    }
+    std::uint64_t kept = static_cast<std::uint64_t>(significand >> 64);
+    const std::uint64_t below = static_cast<std::uint64_t>(significand);
+    if (below > top_bit || (below == top_bit && (kept & 1) != 0)) {
+        ++kept;
+        if (kept == 0) {  // carried out of the top bit
+            kept = top_bit;
+            ++exponent;
+        } else if (exponent == 0 && kept == top_bit) {
+            exponent = 1;  // a denormal rounded up into the normal range
+        }
+    }
+    if (exponent >= exponent_all_ones) {
+        marks |= overflow_mark;
+        return signed_infinity(negative);
+    }
+    if (kept == 0)
+        return Extended{0, sign};
+    return Extended{kept, static_cast<std::uint16_t>(exponent | sign)};
+}
+
+// The sum of two finite values, b's sign already flipped for a subtraction.
+Extended add_finite(const Unpacked& a, const Unpacked& b) {
+    const Unpacked& large = a.exponent >= b.exponent ? a : b;
+    const Unpacked& small = a.exponent >= b.exponent ? b : a;
+    // Bit 127 is left free for the carry of a sum.
+    const Wide large_significand = static_cast<Wide>(large.significand) << 63;
+    const Wide small_significand = shift_right_jamming(static_cast<Wide>(small.significand) << 63,
+                                                       large.exponent - small.exponent);
+    Wide sum;
+    bool negative = large.negative;
+    if (a.negative == b.negative) {
+        sum = large_significand + small_significand;
+    } else if (large_significand >= small_significand) {
+        sum = large_significand - small_significand;
+    } else {
+        sum = small_significand - large_significand;
+        negative = small.negative;
+    }
+    if (sum == 0)
+        return signed_zero(false);  // an exact cancellation is +0 when rounding to nearest
+    const std::uint64_t high = static_cast<std::uint64_t>(sum >> 64);
+    const int leading = high != 0 ? std::countl_zero(high)
+                                  : 64 + std::countl_zero(static_cast<std::uint64_t>(sum));
+    return round_and_pack(negative, large.exponent + 1 - leading, sum << leading);
+}
+
+Extended add_signed(Extended a, Extended b, bool flip_b) {
+    Unpacked x = unpack(a);
+    Unpacked y = unpack(b);
+    if (x.kind == Kind::finite && y.kind == Kind::finite) {
+        y.negative ^= flip_b;
+        return add_finite(x, y);
+    }
+    if (x.kind >= Kind::nan || y.kind >= Kind::nan)
+        return propagate_nan(a, x.kind, b, y.kind);
+    y.negative ^= flip_b;
+    if (x.kind == Kind::infinity || y.kind == Kind::infinity) {
+        if (x.kind == Kind::infinity && y.kind == Kind::infinity && x.negative != y.negative)
+            return invalid_operation();
+        return signed_infinity(x.kind == Kind::infinity ? x.negative : y.negative);
+    }
+    if (x.kind == Kind::zero && y.kind == Kind::zero)
+        return signed_zero(x.negative && y.negative);
+    // One zero: the other operand, in its canonical form.
+    const Unpacked& value = x.kind == Kind::zero ? y : x;
+    return round_and_pack(value.negative, value.exponent,
+                          static_cast<Wide>(value.significand) << 64);
+}
+
+}  // namespace
+
+unsigned take_exception_flags() {
+    const unsigned taken = marks;
+    marks = 0;
+    return taken;
+}
+
+Extended from_int64(std::int64_t value) {
+    if (value == 0)
+        return Extended{};
+    const bool negative = value < 0;
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    const int shift = std::countl_zero(magnitude);
+    return Extended{magnitude << shift,
+                    static_cast<std::uint16_t>((exponent_bias + 63 - shift) | (negative ? sign_bit : 0))};
+}
+
+Extended from_double(double value) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const bool negative = (bits >> 63) != 0;
+    const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((1ull << 52) - 1);
+    const std::uint16_t sign = negative ? sign_bit : 0;
+    if (exponent == 0x7FF) {
+        if (fraction == 0)
+            return signed_infinity(negative);
+        if ((fraction & (1ull << 51)) == 0)
+            marks |= invalid_mark;  // loading a signaling NaN quiets it
+        return Extended{top_bit | quiet_bit | (fraction << 11),
+                        static_cast<std::uint16_t>(exponent_all_ones | sign)};
+    }
+    if (exponent == 0) {
+        if (fraction == 0)
+            return signed_zero(negative);
+        // A subnormal double is fraction * 2^-1074: normal in the extended range.
+        const int shift = std::countl_zero(fraction);
+        return Extended{fraction << shift,
+                        static_cast<std::uint16_t>((exponent_bias + 63 - 1074 - shift) | sign)};
+    }
+    return Extended{top_bit | (fraction << 11),
+                    static_cast<std::uint16_t>((exponent - 1023 + exponent_bias) | sign)};
+}
+
+double to_double(Extended value) {
+    const Unpacked x = unpack(value);
+    const std::uint64_t sign = x.negative ? 1ull << 63 : 0;
+    switch (x.kind) {
+    case Kind::zero:
+        return std::bit_cast<double>(sign);
+    case Kind::infinity:
+        return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
+    case Kind::unsupported:
+        marks |= invalid_mark;
+        return std::bit_cast<double>(0xFFF8000000000000ull);
+    case Kind::nan:
+        if (is_signaling(value))
+            marks |= invalid_mark;
+        // The payload's top 51 bits survive; the rest is cut, not rounded.
+        return std::bit_cast<double>(sign | 0x7FF8000000000000ull |
+                                     ((x.significand >> 11) & ((1ull << 52) - 1)));
+    case Kind::finite:
+        break;
+    }
+    // The double's biased exponent; below 1 the result is subnormal and keeps fewer bits.
+    int exponent = x.exponent - exponent_bias + 1023;
+    if (exponent >= 0x7FF) {
+        marks |= overflow_mark;
+        return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
+    }
+    const int dropped = exponent >= 1 ? 11 : 11 + 1 - exponent;
+    if (dropped >= 65)
+        return std::bit_cast<double>(sign);  // below half the smallest subnormal
+    std::uint64_t kept;
+    bool round_up;
+    if (dropped == 64) {
+        kept = 0;
+        round_up = x.significand > top_bit;  // a tie goes to the even zero
+    } else {
+        kept = x.significand >> dropped;
+        const std::uint64_t below = x.significand & ((1ull << dropped) - 1);
+        const std::uint64_t half = 1ull << (dropped - 1);
+        round_up = below > half || (below == half && (kept & 1) != 0);
+    }
+    kept += round_up ? 1 : 0;
+    if (exponent < 1)
+        exponent = 0;
+    // Adding the kept bits with their leading one to (exponent - 1) carries a rounding
+    // into the exponent field on its own, also from the subnormals into the normals.
+    const std::uint64_t magnitude =
+        exponent == 0 ? kept : (static_cast<std::uint64_t>(exponent - 1) << 52) + kept;
+    if (magnitude >= 0x7FF0000000000000ull) {
+        marks |= overflow_mark;
+        return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
+    }
+    return std::bit_cast<double>(sign | magnitude);
+}
+
+Extended add(Extended a, Extended b) { return add_signed(a, b, false); }
+
+Extended sub(Extended a, Extended b) { return add_signed(a, b, true); }
+
+Extended mul(Extended a, Extended b) {
+    const Unpacked x = unpack(a);
+    const Unpacked y = unpack(b);
+    const bool negative = x.negative != y.negative;
+    if (x.kind == Kind::finite && y.kind == Kind::finite) {
+        const Wide product = static_cast<Wide>(x.significand) * y.significand;
+        const int exponent = x.exponent + y.exponent - exponent_bias + 1;
+        // The product of two significands in [2^63, 2^64) has its top bit at 127 or 126.
+        if ((product >> 127) != 0)
+            return round_and_pack(negative, exponent, product);
+        return round_and_pack(negative, exponent - 1, product << 1);
+    }
+    if (x.kind >= Kind::nan || y.kind >= Kind::nan)
+        return propagate_nan(a, x.kind, b, y.kind);
+    if (x.kind == Kind::infinity || y.kind == Kind::infinity) {
+        if (x.kind == Kind::zero || y.kind == Kind::zero)
+            return invalid_operation();
+        return signed_infinity(negative);
+    }
+    return signed_zero(negative);
+}
+
+Extended div(Extended a, Extended b) {
+    const Unpacked x = unpack(a);
+    const Unpacked y = unpack(b);
+    const bool negative = x.negative != y.negative;
+    if (x.kind == Kind::finite && y.kind == Kind::finite) {
+        // Both significands lie in [2^63, 2^64): the dividend is scaled so that the
+        // quotient fills exactly 64 bits.
+        int exponent = x.exponent - y.exponent + exponent_bias;
+        Wide dividend = static_cast<Wide>(x.significand) << 63;
+        if (x.significand < y.significand) {
+            dividend <<= 1;
+            --exponent;
+        }
+        std::uint64_t quotient;
+        std::uint64_t below;
+        if (y.significand == top_bit) {  // a power of two: no division needed
+            quotient = static_cast<std::uint64_t>(dividend >> 63);
+            below = 0;
+        } else {
+            quotient = static_cast<std::uint64_t>(dividend / y.significand);
+            const std::uint64_t remainder =
+                static_cast<std::uint64_t>(dividend - static_cast<Wide>(quotient) * y.significand);
+            // Only the remainder's place against half the divisor matters for the
+            // rounding: below, at or above the half, with a bit to mark "not exact".
+            if (remainder == 0)
+                below = 0;
+            else if (remainder < y.significand - remainder)
+                below = 1ull << 62;
+            else if (remainder == y.significand - remainder)
+                below = top_bit;
+            else
+                below = top_bit | (1ull << 62);
+        }
+        return round_and_pack(negative, exponent, (static_cast<Wide>(quotient) << 64) | below);
+    }
+    if (x.kind >= Kind::nan || y.kind >= Kind::nan)
+        return propagate_nan(a, x.kind, b, y.kind);
+    if (x.kind == Kind::infinity)
+        return y.kind == Kind::infinity ? invalid_operation() : signed_infinity(negative);
+    if (y.kind == Kind::infinity)
+        return signed_zero(negative);
+    if (y.kind == Kind::zero) {
+        if (x.kind == Kind::zero)
+            return invalid_operation();
+        marks |= zero_divide_mark;
+        return signed_infinity(negative);
+    }
+    return signed_zero(negative);
+}
+
+int compare(Extended a, Extended b) {
+    const Unpacked x = unpack(a);
+    const Unpacked y = unpack(b);
+    if (x.kind >= Kind::nan || y.kind >= Kind::nan) {
+        marks |= invalid_mark;  // an ordered comparison: every NaN is invalid here
+        return 2;
+    }
+    if (x.kind == Kind::zero && y.kind == Kind::zero)
+        return 0;
+    // Order the magnitudes, zero lowest and infinity highest, then apply the signs.
+    const auto magnitude_order = [](const Unpacked& u) {
+        const int rank = u.kind == Kind::zero ? 0 : u.kind == Kind::finite ? 1 : 2;
+        return std::tuple{rank, u.exponent, u.significand};
+    };
+    if (x.kind != Kind::zero && y.kind != Kind::zero && x.negative != y.negative)
+        return x.negative ? -1 : 1;
+    const bool negative = x.kind == Kind::zero ? y.negative : x.negative;
+    const auto mx = magnitude_order(x);
+    const auto my = magnitude_order(y);
+    if (mx == my)
+        return 0;
+    const int order = mx < my ? -1 : 1;
+    return negative ? -order : order;
+}
+
+}  // namespace soft_backend

@@ -1,0 +1,99 @@
+// The hardware backend: each operation is one x87 instruction on `long double`,
+// whose memory image is the Extended record byte for byte. Every intermediate
+// stays in `long double`; the only rounding to a double is the store in
+// to_double().
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "arithmetic/extended.h"
+#include "arithmetic/x87_format.h"
+
+#if TORVANEX_X87
+
+static_assert(std::numeric_limits<long double>::digits == 64);
+
+namespace x87_backend {
+namespace {
+
+long double load(Extended value) {
+    long double x = 0;
+    std::memcpy(&x, &value, 10);
+    return x;
+}
+
+Extended store(long double x) {
+    Extended value;
+    std::memcpy(&value, &x, 10);
+    return value;
+}
+
+}  // namespace
+
+bool available() {
+    std::uint16_t control;
+    asm volatile("fnstcw %0" : "=m"(control));
+    // Precision 64 bits (bits 8-9 = 3), rounding to nearest (bits 10-11 = 0), all six
+    // exceptions masked: only then do the results and the sticky marks match the software.
+    return (control & 0x0F3F) == 0x033F;
+}
+
+unsigned take_exception_flags() {
+    std::uint16_t status;
+    asm volatile("fnstsw %0" : "=a"(status));
+    asm volatile("fnclex");
+    return status & 0x0D;  // invalid operation, zero divide, overflow
+}
+
+Extended from_int64(std::int64_t value) { return store(static_cast<long double>(value)); }
+
+Extended from_double(double value) { return store(static_cast<long double>(value)); }
+
+double to_double(Extended value) { return static_cast<double>(load(value)); }
+
+Extended add(Extended a, Extended b) { return store(load(a) + load(b)); }
+
+Extended sub(Extended a, Extended b) { return store(load(a) - load(b)); }
+
+Extended mul(Extended a, Extended b) { return store(load(a) * load(b)); }
+
+Extended div(Extended a, Extended b) { return store(load(a) / load(b)); }
+
+int compare(Extended a, Extended b) {
+    const long double x = load(a);
+    const long double y = load(b);
+    std::uint16_t status;
+    // FCOM, not FUCOM: an ordered comparison, invalid for a quiet NaN too.
+    asm volatile("fcom %%st(1)\n\tfnstsw %0" : "=a"(status) : "t"(x), "u"(y));
+    switch (status & 0x4500) {  // condition codes C3, C2, C0
+    case 0x0000:
+        return 1;
+    case 0x0100:
+        return -1;
+    case 0x4000:
+        return 0;
+    default:
+        return 2;
+    }
+}
+
+}  // namespace x87_backend
+
+#else
+
+// Without the x87 format the hardware backend is never selected; its names
+// stay so that the tests and benchmarks link, and answer as the software does.
+namespace x87_backend {
+bool available() { return false; }
+unsigned take_exception_flags() { return 0; }
+Extended from_int64(std::int64_t value) { return soft_backend::from_int64(value); }
+Extended from_double(double value) { return soft_backend::from_double(value); }
+double to_double(Extended value) { return soft_backend::to_double(value); }
+Extended add(Extended a, Extended b) { return soft_backend::add(a, b); }
+Extended sub(Extended a, Extended b) { return soft_backend::sub(a, b); }
+Extended mul(Extended a, Extended b) { return soft_backend::mul(a, b); }
+Extended div(Extended a, Extended b) { return soft_backend::div(a, b); }
+int compare(Extended a, Extended b) { return soft_backend::compare(a, b); }
+}  // namespace x87_backend
+
+#endif

@@ -1,0 +1,160 @@
+#include "runtime/break_poll.h"
+
+#include <atomic>
+#include <cstdint>
+
+#include "console/text_screen.h"
+#include "platform/platform.h"
+#include "runtime/end_road.h"
+#include "runtime/message_table.h"
+#include "runtime/run_state.h"
+
+namespace {
+
+// What the keyboard handler records for the poll. Only the handlers set a
+// mark and only the poll clears one, so setting a mark twice counts once and
+// an event recorded while the poll looks is never lost.
+struct KeyEvents {
+    std::atomic<bool> stop{false};          // the stop key was pressed
+    std::atomic<bool> pause{false};         // the pause key, or a key that ends the pause
+    std::atomic<bool> printer_echo{false};  // the printer-echo key was pressed
+    std::atomic<bool> pending{false};       // at least one of the three may be set
+    std::atomic<bool> paused{false};        // the handler's copy of the pause state
+};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler records events");
+
+KeyEvents events;
+
+// The keys, as the terminal keyboard delivers them: the pause key is Ctrl-S,
+// the printer-echo key Alt-P; the stop key is Ctrl-C, which arrives as SIGINT.
+constexpr PcKey pause_key{19, 0x1F};
+constexpr PcKey printer_echo_key{0, 0x19};
+constexpr PcKey ctrl_prtsc_key{0, 0x72};
+// The Insert key's scan code; the keypad's 0 shares the key, and the pause
+// ignores it whatever character it carries.
+constexpr std::uint8_t insert_scan = 0x52;
+
+void record(std::atomic<bool>& mark) {
+    mark.store(true, std::memory_order_release);
+    events.pending.store(true, std::memory_order_release);
+    if (Keyboard* keyboard = platform().keyboard)
+        keyboard->wake();
+}
+
+// Reads and clears a mark; a plain load first, so that a clear mark costs no
+// locked instruction.
+bool take(std::atomic<bool>& mark) {
+    return mark.load(std::memory_order_relaxed) && mark.exchange(false, std::memory_order_acq_rel);
+}
+
+// Sees every key as it arrives, possibly on the keyboard's own thread: it
+// only records, and tells the keyboard whether to drop the key.
+class BreakKeyHandler : public KeyHandler {
+public:
+    bool on_key(PcKey& key) override {
+        if (key == printer_echo_key) {
+            record(events.printer_echo);
+            key = ctrl_prtsc_key;  // the editor answers that key with a beep
+        }
+        bool paused = events.paused.load(std::memory_order_acquire);
+        if (key == pause_key) {
+            if (!paused)
+                record(events.pause);
+            return true;
+        }
+        if (!paused)
+            return false;
+        if (key.scan != insert_scan)
+            record(events.pause);
+        return true;
+    }
+};
+
+BreakKeyHandler break_key_handler;
+Keyboard* handler_keyboard = nullptr;  // where the handler is installed, if anywhere
+
+void install_break_handler() {
+    Keyboard* keyboard = platform().keyboard;
+    if (keyboard == handler_keyboard || keyboard == nullptr)
+        return;
+    keyboard->set_key_handler(&break_key_handler);
+    handler_keyboard = keyboard;
+}
+
+void set_paused(bool paused) {
+    run_state().paused = paused;
+    events.paused.store(paused, std::memory_order_release);
+}
+
+// Nothing runs while paused: bring the terminal up to date, then sleep until
+// the handler records the next event.
+void wait_out_the_pause() {
+    if (Display* display = platform().display)
+        display->present();
+    platform().keyboard->wait_for_wake();
+}
+
+}  // namespace
+
+void record_stop_event() {
+    if (events.paused.load(std::memory_order_acquire))
+        record(events.pause);  // the stop key only ends a pause
+    else
+        record(events.stop);
+}
+
+void poll_break() {
+    RunState& state = run_state();
+    if (!state.break_checking)
+        return;
+    install_break_handler();
+    for (;;) {
+        if (take(events.pending)) {
+            if (take(events.printer_echo)) {
+                text_screen().printer_echo = !text_screen().printer_echo;
+                events.pending.store(true, std::memory_order_release);
+                continue;
+            }
+            if (take(events.pause)) {
+                set_paused(!state.paused);
+                events.pending.store(true, std::memory_order_release);
+                continue;
+            }
+            if (take(events.stop)) {
+                state.stop_requested = true;
+                set_paused(false);
+                events.pending.store(true, std::memory_order_release);
+                break;
+            }
+        }
+        if (!state.paused)
+            break;
+        wait_out_the_pause();
+    }
+    if (state.stop_requested) {
+        state.stop_requested = false;
+        stop_on_break();
+    }
+}
+
+[[noreturn]] void stop_on_break() {
+    platform().keyboard->discard_typeahead();
+    run_state().error = break_message;
+    write_message(break_message);
+    take_end_road();
+}
+
+void remove_break_handler() {
+    if (handler_keyboard != nullptr && handler_keyboard == platform().keyboard)
+        handler_keyboard->set_key_handler(nullptr);
+    handler_keyboard = nullptr;
+}
+
+void reset_key_events() {
+    events.stop.store(false);
+    events.pause.store(false);
+    events.printer_echo.store(false);
+    events.pending.store(false);
+    events.paused.store(false);
+    handler_keyboard = nullptr;
+}

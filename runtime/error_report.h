@@ -1,0 +1,18 @@
+// The pieces of the error report, for the report itself and its tests.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "runtime/module_header.h"
+#include "runtime/run_state.h"
+
+// The line a code offset belongs to: among the entries that begin strictly
+// below the offset (up to the zero offset that ends the table), the one that
+// begins last; of two that begin there, the higher line. None: no line.
+std::optional<std::uint16_t> find_line(std::span<const LineEntry> lines, std::uint16_t offset);
+
+// CR LF, the message, its location as its class asks for it, CR LF; each line
+// end is followed by skip_to_next_row().
+void write_error_report(MessageId error, const ModuleHeader& module, CallSite site);

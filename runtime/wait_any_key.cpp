@@ -1,0 +1,39 @@
+#include "console/text_screen.h"
+#include "platform/platform.h"
+#include "runtime/end_road.h"
+#include "runtime/message_table.h"
+#include "runtime/run_state.h"
+#include "runtime/teletype.h"
+
+namespace {
+
+// Long enough for a key still held from the stop or the last Enter to be
+// let go of, short enough not to be noticed.
+constexpr int settle_ms = 100;
+
+void line_end() {
+    teletype_write("\r\n");
+    skip_to_next_row();
+}
+
+}  // namespace
+
+void wait_any_key() {
+    const RunState& state = run_state();
+    if (state.stdin_redirected || state.stdout_redirected)
+        return;
+    Platform& devices = platform();
+    line_end();
+    write_message(hit_any_key_message);
+    if (devices.display != nullptr)
+        devices.display->present();
+    devices.host->sleep_ms(settle_ms);
+    // No Break poll here: the keyboard handler swallows the stop and pause
+    // keys, so only another key ends the wait.
+    Keyboard& keyboard = *devices.keyboard;
+    keyboard.discard_typeahead();
+    while (!keyboard.key_waiting())
+        keyboard.wait_for_key_or_wake();
+    keyboard.take_key();
+    line_end();
+}

@@ -1,0 +1,359 @@
+// The two backends against each other, bit for bit, results and sticky marks:
+// every pair of a table of edge values, then seeded random operands shaped to
+// reach the hard cases (ties, carries, cancellation, far exponents, the edges
+// of the double range, every operand class).
+#include <bit>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "arithmetic/extended.h"
+
+namespace {
+
+constexpr std::uint64_t top = 1ull << 63;
+
+// Random operations of each kind in the default run and in the long sweep.
+constexpr long default_count = 100'000;
+constexpr long long_count = 10'000'000;
+
+std::string hex(Extended x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04X:%016" PRIX64, x.sign_exponent, x.significand);
+    return text;
+}
+
+std::string hex(double x) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%016" PRIX64, std::bit_cast<std::uint64_t>(x));
+    return text;
+}
+
+std::string hex(std::int64_t x) { return std::to_string(x); }
+
+std::string hex(int x) { return std::to_string(x); }
+
+Extended make(std::uint16_t sign_exponent, std::uint64_t significand) {
+    return Extended{significand, sign_exponent};
+}
+
+// Edge values of every class: each is tried against each.
+const std::vector<Extended>& edge_values() {
+    static const std::vector<Extended> values = [] {
+        std::vector<Extended> v;
+        const std::uint64_t significands[] = {top, top | 1, ~0ull, ~0ull - 1, 0xC000000000000000ull,
+                                              0xAAAAAAAAAAAAAAABull, top | (1ull << 11), top | 0x400};
+        const std::uint16_t exponents[] = {1, 2, 64, 0x3BFF, 0x3BCD, 0x3C00, 0x3C01, 0x3FFE, 0x3FFF,
+                                           0x4000, 0x403E, 0x43FE, 0x43FF, 0x7FFD, 0x7FFE};
+        for (std::uint16_t e : exponents)
+            for (std::uint64_t m : significands)
+                for (std::uint16_t sign : {0, 0x8000})
+                    v.push_back(make(e | sign, m));
+        for (std::uint16_t sign : {0, 0x8000}) {
+            v.push_back(make(sign, 0));                                // zero
+            v.push_back(make(sign, 1));                                // smallest denormal
+            v.push_back(make(sign, top - 1));                          // largest denormal
+            v.push_back(make(sign, 0x0000000100000000ull));            // a denormal
+            v.push_back(make(sign, top));                              // pseudo-denormal
+            v.push_back(make(sign, ~0ull));                            // pseudo-denormal
+            v.push_back(make(sign | 0x7FFF, top));                     // infinity
+            v.push_back(make(sign | 0x7FFF, 0xC000000000000000ull));   // quiet NaN
+            v.push_back(make(sign | 0x7FFF, 0xC000000000000123ull));   // quiet NaN with payload
+            v.push_back(make(sign | 0x7FFF, 0xFFFFFFFFFFFFFFFFull));   // quiet NaN, all ones
+            v.push_back(make(sign | 0x7FFF, top | 1));                 // signaling NaN
+            v.push_back(make(sign | 0x7FFF, top | 0x123));             // signaling NaN
+            v.push_back(make(sign | 0x7FFF, top | (1ull << 61)));      // signaling NaN, high payload
+            v.push_back(make(sign | 0x3FFF, 0x4000000000000000ull));   // unnormal
+            v.push_back(make(sign | 0x3FFF, 0));                       // pseudo-zero
+            v.push_back(make(sign | 0x7FFF, 0));                       // pseudo-infinity
+            v.push_back(make(sign | 0x7FFF, 0x4000000000000000ull));   // pseudo-NaN
+        }
+        return v;
+    }();
+    return values;
+}
+
+// Random operands shaped towards the cases where rounding is hard.
+class OperandSource {
+public:
+    explicit OperandSource(std::uint64_t seed) : random_(seed) {}
+
+    std::uint64_t bits() { return random_(); }
+    unsigned below(unsigned n) { return static_cast<unsigned>(random_() % n); }
+
+    // A significand with its top bit set: fully random, short (few bits, so that
+    // sums and products land exactly on ties), or a run of ones (carries).
+    std::uint64_t significand() {
+        switch (below(6)) {
+        case 0: {
+            const unsigned length = 1 + below(64);  // bits kept from the top
+            return top | (length == 64 ? bits() : bits() & ~(~0ull >> length));
+        }
+        case 1:
+            return ~0ull << below(64);
+        case 2:
+            return top | (bits() & 0xFFFull) << below(52);
+        default:
+            return top | bits();
+        }
+    }
+
+    std::uint16_t exponent() {
+        switch (below(8)) {
+        case 0:
+            return static_cast<std::uint16_t>(1 + below(0x7FFE));  // anywhere
+        case 1:
+            return static_cast<std::uint16_t>(1 + below(80));  // near the denormals
+        case 2:
+            return static_cast<std::uint16_t>(0x7FFE - below(80));  // near overflow
+        case 3:
+            return static_cast<std::uint16_t>(0x3FFF - 1022 - 80 + below(120));  // double subnormals
+        case 4:
+            return static_cast<std::uint16_t>(0x3FFF + 1023 - 40 + below(60));  // double overflow
+        default:
+            return static_cast<std::uint16_t>(0x3FFF - 70 + below(140));  // everyday sizes
+        }
+    }
+
+    std::uint16_t sign() { return below(2) != 0 ? 0x8000 : 0; }
+
+    // Any operand: mostly normal, sometimes one of the special classes.
+    Extended any() {
+        const unsigned kind = below(40);
+        if (kind < 2)
+            return edge_values()[below(static_cast<unsigned>(edge_values().size()))];
+        if (kind < 4)  // denormal or pseudo-denormal
+            return make(sign(), kind == 2 ? bits() >> (1 + below(63)) : top | bits());
+        if (kind < 5)  // NaN of either kind, any payload
+            return make(sign() | 0x7FFF, top | (bits() >> below(3)));
+        return make(sign() | exponent(), significand());
+    }
+
+    // A second operand near the first: the same size give or take a few places
+    // (cancellation), a significand a few units off, or far away (a huge
+    // exponent difference).
+    Extended partner(Extended a) {
+        const int e = a.biased_exponent();
+        switch (below(6)) {
+        case 0: {
+            const int delta = static_cast<int>(below(7)) - 3;
+            const std::uint64_t m = a.significand + static_cast<std::uint64_t>(
+                                                        static_cast<std::int64_t>(below(9)) - 4);
+            return make(static_cast<std::uint16_t>(sign() | clamp(e + delta)), m | top);
+        }
+        case 1: {
+            const int delta = static_cast<int>(below(200)) - 100;
+            return make(static_cast<std::uint16_t>(sign() | clamp(e + delta)), significand());
+        }
+        case 2: {  // a shift just past the significand: the lost bits make the tie or break it
+            const int delta = 60 + static_cast<int>(below(10));
+            return make(static_cast<std::uint16_t>(sign() | clamp(e - delta)), significand());
+        }
+        default:
+            return any();
+        }
+    }
+
+    // A double of any class, biased towards the subnormals and the range ends.
+    double any_double() {
+        switch (below(5)) {
+        case 0:
+            return std::bit_cast<double>(bits());  // any pattern, NaNs included
+        case 1:
+            return std::bit_cast<double>((bits() & 0x800FFFFFFFFFFFFFull) >> below(53));  // subnormal
+        case 2:
+            return std::bit_cast<double>((bits() & 0x800FFFFFFFFFFFFFull) |
+                                         static_cast<std::uint64_t>(0x7FE - below(3)) << 52);
+        default:
+            return std::bit_cast<double>((bits() & 0x800FFFFFFFFFFFFFull) |
+                                         static_cast<std::uint64_t>(1 + below(0x7FE)) << 52);
+        }
+    }
+
+    // A 64-bit integer of any length.
+    std::int64_t any_int64() {
+        const std::uint64_t x = bits() >> below(64);
+        return static_cast<std::int64_t>(below(2) != 0 ? 0 - x : x);
+    }
+
+    // An extended value headed for a double: its cut (at bit 11, or further up
+    // for a subnormal result) lands on an exact tie, a unit either side of it,
+    // or anywhere.
+    Extended towards_double() {
+        Extended x = any();
+        if (below(4) == 0)
+            return x;
+        const unsigned e = below(2) != 0 ? 0x3FFF - 1022 - below(70) : x.biased_exponent();
+        x.sign_exponent = static_cast<std::uint16_t>((x.sign_exponent & 0x8000) | e);
+        const int double_exponent = static_cast<int>(e) - 0x3FFF + 1023;
+        const int cut = double_exponent >= 1 ? 11 : 12 - double_exponent;
+        if (cut > 64)
+            return x;
+        const std::uint64_t half = 1ull << (cut - 1);
+        x.significand = (x.significand & ~(2 * half - 1)) | half | top;
+        x.significand += static_cast<std::uint64_t>(static_cast<std::int64_t>(below(3)) - 1);
+        return x;
+    }
+
+private:
+    static int clamp(int e) { return e < 1 ? 1 : e > 0x7FFE ? 0x7FFE : e; }
+
+    std::mt19937_64 random_;
+};
+
+// Compares one operation on both backends, results and marks; reports at most
+// a few mismatches per kind, with the operands.
+class Differential {
+public:
+    explicit Differential(const char* kind) : kind_(kind) {
+        x87_backend::take_exception_flags();
+        soft_backend::take_exception_flags();
+    }
+    ~Differential() {
+        if (mismatches_ > 0)
+            ADD_FAILURE() << kind_ << ": " << mismatches_ << " mismatches in " << checked_;
+    }
+
+    template <typename Operand, typename Result>
+    void check(Result hardware, Result software, Operand a, Operand b) {
+        const unsigned hardware_marks = x87_backend::take_exception_flags();
+        const unsigned software_marks = soft_backend::take_exception_flags();
+        ++checked_;
+        if (same(hardware, software) && hardware_marks == software_marks)
+            return;
+        if (++mismatches_ <= 10)
+            ADD_FAILURE() << kind_ << "(" << hex(a) << ", " << hex(b) << "): x87 " << hex(hardware)
+                          << " marks " << hardware_marks << ", software " << hex(software)
+                          << " marks " << software_marks;
+    }
+
+private:
+    static bool same(Extended x, Extended y) { return x == y; }
+    static bool same(double x, double y) {
+        return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+    }
+    static bool same(int x, int y) { return x == y; }
+
+    const char* kind_;
+    long checked_ = 0;
+    long mismatches_ = 0;
+};
+
+class ArithmeticBackends : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!hardware_arithmetic_available())
+            GTEST_SKIP() << "no x87 extended format here: nothing to compare against";
+    }
+};
+
+using BinaryOperation = Extended (*)(Extended, Extended);
+struct BinaryKind {
+    const char* name;
+    BinaryOperation hardware;
+    BinaryOperation software;
+};
+const BinaryKind binary_kinds[] = {
+    {"add", x87_backend::add, soft_backend::add},
+    {"sub", x87_backend::sub, soft_backend::sub},
+    {"mul", x87_backend::mul, soft_backend::mul},
+    {"div", x87_backend::div, soft_backend::div},
+};
+
+void run_binary_sweep(std::uint64_t seed, long count) {
+    for (const BinaryKind& kind : binary_kinds) {
+        OperandSource source(seed);
+        Differential differential(kind.name);
+        for (long i = 0; i < count; ++i) {
+            const Extended a = source.any();
+            const Extended b = source.partner(a);
+            // Both orders: the partner relation is not symmetric.
+            differential.check(kind.hardware(a, b), kind.software(a, b), a, b);
+            differential.check(kind.hardware(b, a), kind.software(b, a), b, a);
+        }
+    }
+    OperandSource source(seed);
+    Differential differential("compare");
+    for (long i = 0; i < count; ++i) {
+        const Extended a = source.any();
+        const Extended b = source.below(8) == 0 ? a : source.partner(a);
+        differential.check(x87_backend::compare(a, b), soft_backend::compare(a, b), a, b);
+    }
+}
+
+void run_conversion_sweep(std::uint64_t seed, long count) {
+    OperandSource source(seed);
+    {
+        Differential differential("from_int64");
+        for (long i = 0; i < count; ++i) {
+            const std::int64_t v = source.any_int64();
+            differential.check(x87_backend::from_int64(v), soft_backend::from_int64(v), v, v);
+        }
+    }
+    {
+        Differential differential("from_double");
+        for (long i = 0; i < count; ++i) {
+            const double v = source.any_double();
+            differential.check(x87_backend::from_double(v), soft_backend::from_double(v), v, v);
+        }
+    }
+    {
+        Differential differential("to_double");
+        for (long i = 0; i < count; ++i) {
+            const Extended v = source.towards_double();
+            differential.check(x87_backend::to_double(v), soft_backend::to_double(v), v, v);
+        }
+    }
+}
+
+TEST_F(ArithmeticBackends, AgreeOnEveryPairOfEdgeValues) {
+    const std::vector<Extended>& values = edge_values();
+    for (const BinaryKind& kind : binary_kinds) {
+        Differential differential(kind.name);
+        for (Extended a : values)
+            for (Extended b : values)
+                differential.check(kind.hardware(a, b), kind.software(a, b), a, b);
+    }
+    Differential compare("compare");
+    for (Extended a : values)
+        for (Extended b : values)
+            compare.check(x87_backend::compare(a, b), soft_backend::compare(a, b), a, b);
+    Differential to_double("to_double");
+    for (Extended a : values)
+        to_double.check(x87_backend::to_double(a), soft_backend::to_double(a), a, a);
+}
+
+TEST_F(ArithmeticBackends, AgreeOnEdgeIntegersAndDoubles) {
+    const std::int64_t integers[] = {0, 1, -1, INT64_MAX, INT64_MIN, INT64_MIN + 1, 1ll << 53,
+                                     (1ll << 53) + 1, -(1ll << 62), 0x123456789ABCDEFll};
+    Differential from_int64("from_int64");
+    for (std::int64_t v : integers)
+        from_int64.check(x87_backend::from_int64(v), soft_backend::from_int64(v), v, v);
+    const std::uint64_t doubles[] = {0, 1ull << 63, 1, 0x000FFFFFFFFFFFFFull, 0x0010000000000000ull,
+                                     0x7FEFFFFFFFFFFFFFull, 0x7FF0000000000000ull,
+                                     0xFFF0000000000000ull, 0x7FF8000000000000ull,
+                                     0xFFF8000000000001ull, 0x7FF0000000000001ull,
+                                     0xFFF7FFFFFFFFFFFFull, 0x3FF0000000000000ull};
+    Differential from_double("from_double");
+    for (std::uint64_t bits : doubles) {
+        const double v = std::bit_cast<double>(bits);
+        from_double.check(x87_backend::from_double(v), soft_backend::from_double(v), v, v);
+    }
+}
+
+TEST_F(ArithmeticBackends, AgreeOnRandomOperations) {
+    run_binary_sweep(20240601, default_count);
+    run_conversion_sweep(20240602, default_count);
+}
+
+TEST_F(ArithmeticBackends, DISABLED_LongAgreeOnRandomOperations) {
+    run_binary_sweep(77001, long_count);
+    run_conversion_sweep(77002, long_count);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// A pseudo-terminal for tests of the terminal backend: the test plays the
+// terminal emulator on the master side; the program under test gets the slave.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+class PseudoTerminal {
+public:
+    // Opens a pair in the default (cooked) settings of a new terminal, with
+    // the given size.
+    explicit PseudoTerminal(int columns = 80, int rows = 25);
+    ~PseudoTerminal();
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    int master() const { return master_; }
+    int slave() const { return slave_; }
+    std::string slave_name() const;
+
+    // What the user types (or the terminal answers).
+    void type(std::string_view bytes);
+    // Everything the program wrote that arrives within the wait; returns
+    // early once `until` appears in it (when given).
+    std::string read_output(std::chrono::milliseconds wait, std::string_view until = {});
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+};
