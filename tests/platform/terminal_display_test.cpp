@@ -184,6 +184,24 @@ TEST(PosixDisplay, AfterAStopTakesTheTerminalAgainAndRepaints) {
     display.release();
 }
 
+TEST(PosixDisplay, AfterAStopBeforeDrawingTakesTheTerminalAgainAndSendsNothing) {
+    ScopedEnv term("TERM", "xterm-256color");
+    PseudoTerminal pty(80, 25);
+    termios before = settings_of(pty.slave());
+    PosixTerminal terminal(pty.slave(), pty.slave());
+    PosixDisplay display(terminal);
+    display.set_cursor_query([]() -> std::optional<std::pair<int, int>> { return std::nullopt; });
+    display.cursor();  // raw mode for the answer
+    terminal.give_back();  // SIGTSTP
+    EXPECT_TRUE(same_settings(settings_of(pty.slave()), before));
+    terminal.continued = true;  // SIGCONT
+    display.present();
+    EXPECT_FALSE(same_settings(settings_of(pty.slave()), before));
+    EXPECT_EQ(pty.read_output(50ms), "");
+    display.release();
+    EXPECT_TRUE(same_settings(settings_of(pty.slave()), before));
+}
+
 TEST(PosixDisplay, AfterAResizeRepaintsWithinTheNewSizeKeepingItsOwn) {
     ScopedEnv term("TERM", "xterm-256color");
     PseudoTerminal pty(80, 25);
