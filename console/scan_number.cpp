@@ -6,6 +6,8 @@
 #include "console/scan_number.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "arithmetic/extended.h"
@@ -49,37 +51,51 @@ constexpr std::uint64_t powers_of_ten[held_digits + 1] = {
     1000000000000000000,
 };
 
-// The typed line up to its end, which a zero byte inside it also marks.
+// Character classes of the scan, one table lookup per character.
+enum : std::uint8_t {
+    digit_class = 1,      // 0..9
+    separator_class = 2,  // blank, tab, line feed: between items
+    inner_class = 4,      // the separators and carriage return: passed over inside a number
+};
+
+constexpr std::array<std::uint8_t, 256> character_classes = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = '0'; c <= '9'; ++c)
+        classes[c] = digit_class;
+    for (int c : {' ', '\t', '\n'})
+        classes[c] = separator_class | inner_class;
+    classes['\r'] = inner_class;
+    return classes;
+}();
+
+// The typed line up to its end. A zero byte inside it reads like the end:
+// every loop below stops there, and the terminator it gives is 0.
 class LineReader {
 public:
     LineReader(std::string_view line, std::size_t position)
-        : line_(line.substr(0, std::min(line.size(), line.find('\0')))),
-          position_(std::min(position, line_.size())) {}
+        : start_(line.data()), at_(line.data() + std::min(position, line.size())),
+          end_(line.data() + line.size()) {}
 
     // The character at the position, or 0 at the end of the line.
-    std::uint8_t peek() const {
-        return position_ < line_.size() ? static_cast<std::uint8_t>(line_[position_]) : 0;
+    std::uint8_t peek() const { return at_ != end_ ? static_cast<std::uint8_t>(*at_) : 0; }
+    bool is(std::uint8_t character_class) const {
+        return (character_classes[peek()] & character_class) != 0;
     }
-    void advance() { ++position_; }
-    std::size_t position() const { return position_; }
+    void advance() { ++at_; }
+    std::size_t position() const { return static_cast<std::size_t>(at_ - start_); }
 
-    // Blanks, tabs and line feeds: what stands between items.
-    void skip_separators() {
-        while (peek() == ' ' || peek() == '\t' || peek() == '\n')
-            advance();
-    }
-    // Inside a decimal number carriage returns are passed over too.
-    void skip_inner_blanks() {
-        while (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')
+    void skip(std::uint8_t character_class) {
+        while (is(character_class))
             advance();
     }
 
 private:
-    std::string_view line_;
-    std::size_t position_;
+    const char* start_;
+    const char* at_;
+    const char* end_;
 };
 
-bool is_digit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+bool is_digit(std::uint8_t c) { return (character_classes[c] & digit_class) != 0; }
 std::uint8_t upper(std::uint8_t c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
 
 struct DecimalNumber {
@@ -98,13 +114,13 @@ struct DecimalNumber {
 // line feeds and carriage returns are passed over anywhere inside.
 DecimalNumber read_decimal(LineReader& in) {
     DecimalNumber number;
-    in.skip_inner_blanks();
+    in.skip(inner_class);
     if (in.peek() == '+' || in.peek() == '-') {
         number.negative = in.peek() == '-';
         in.advance();
     }
     for (;;) {
-        in.skip_inner_blanks();
+        in.skip(inner_class);
         std::uint8_t c = in.peek();
         if (is_digit(c)) {
             int digit = c - '0';
@@ -127,14 +143,14 @@ DecimalNumber read_decimal(LineReader& in) {
     if (upper(in.peek()) == 'D' || upper(in.peek()) == 'E') {
         number.has_exponent_letter = true;
         in.advance();
-        in.skip_inner_blanks();
+        in.skip(inner_class);
         bool negative_exponent = false;
         if (in.peek() == '+' || in.peek() == '-') {
             negative_exponent = in.peek() == '-';
             in.advance();
         }
         for (;;) {
-            in.skip_inner_blanks();
+            in.skip(inner_class);
             if (!is_digit(in.peek()))
                 break;
             number.exponent = std::min(number.exponent * 10 + (in.peek() - '0'), exponent_cap);
@@ -222,7 +238,7 @@ constexpr std::int64_t int32_lowest = -2147483648LL, int32_highest = 2147483647L
 // numeric type.
 NumberScan scan_number(std::string_view line, std::size_t position, std::uint8_t /*type_code*/) {
     LineReader in(line, position);
-    in.skip_separators();
+    in.skip(separator_class);
     double value = 0;
     if (in.peek() == '&') {
         RadixNumber number = read_radix(in);
@@ -240,7 +256,7 @@ NumberScan scan_number(std::string_view line, std::size_t position, std::uint8_t
         value = reading;
     } else {
         DecimalNumber number = read_decimal(in);
-        in.skip_inner_blanks();
+        in.skip(inner_class);
         std::uint8_t suffix = in.peek();
         if (suffix == '#' || suffix == '!' || suffix == '%' || suffix == '&')
             in.advance();
@@ -250,15 +266,17 @@ NumberScan scan_number(std::string_view line, std::size_t position, std::uint8_t
             raise_error(type_mismatch_error);
         value = decimal_value(number);
     }
-    in.skip_separators();
+    in.skip(separator_class);
     return NumberScan{value, in.position(), in.peek()};
 }
 
 double decimal_to_double(std::uint64_t digits, int exponent, bool negative) {
     if (digits == 0)
         return 0;
-    Extended scaled = scale_by_power_of_ten(ext_from_int64(static_cast<std::int64_t>(digits)),
-                                            exponent);
+    // The digits as an extended value: exact, so no arithmetic is needed.
+    int shift = std::countl_zero(digits);
+    Extended value{digits << shift, static_cast<std::uint16_t>(16383 + 63 - shift)};
+    Extended scaled = scale_by_power_of_ten(value, exponent);
     bool below_limit = scaled.biased_exponent() != double_overflow_limit.biased_exponent()
                            ? scaled.biased_exponent() < double_overflow_limit.biased_exponent()
                            : scaled.significand < double_overflow_limit.significand;
