@@ -1,7 +1,6 @@
 #include "console/power_of_ten_table.h"
 
 #include <cassert>
-#include <cstdlib>
 
 // Rebuilt and checked by build/power_table (tools/power_table.cpp) from exact
 // integer arithmetic. Rows: {j, {significand, sign and biased exponent}}.
@@ -53,12 +52,14 @@ const PowerOfTen& power_of_ten_row(int place, int digit, bool negative) {
 
 Extended scale_by_power_of_ten(Extended value, int exponent) {
     bool negative = exponent < 0;
-    int magnitude = std::abs(exponent);
+    unsigned magnitude = static_cast<unsigned>(negative ? -exponent : exponent);
     assert(magnitude < 384);
-    for (int place = 0; magnitude != 0; ++place, magnitude >>= 3) {
-        int digit = magnitude & 7;
-        if (digit != 0)
-            value = ext_mul(value, power_of_ten_row(place, digit, negative).value);
-    }
+    const PowerOfTen* rows = power_of_ten_table.rows + (negative ? PowerOfTenTable::positive_count : 0);
+    if (unsigned digit = magnitude & 7; digit != 0)
+        value = ext_mul(value, rows[digit - 1].value);
+    if (unsigned digit = (magnitude >> 3) & 7; digit != 0)
+        value = ext_mul(value, rows[7 + digit - 1].value);
+    if (unsigned digit = magnitude >> 6; digit != 0)
+        value = ext_mul(value, rows[14 + digit - 1].value);
     return value;
 }

@@ -25,10 +25,6 @@ constexpr int exponent_cap = 32767;
 // here on the value would round to an infinity.
 constexpr Extended double_overflow_limit{0xFFFFFFFFFFFFFC00, 17406};
 
-// Integers as written are only compared with 32-bit bounds; beyond this the
-// exact value no longer matters.
-constexpr std::int64_t integer_saturation = std::int64_t{1} << 40;
-
 constexpr std::uint64_t powers_of_ten[held_digits + 1] = {
     1,
     10,
@@ -81,7 +77,9 @@ public:
     bool is(std::uint8_t character_class) const {
         return (character_classes[peek()] & character_class) != 0;
     }
-    void advance() { ++at_; }
+    void advance(std::size_t count = 1) { at_ += count; }
+    const char* here() const { return at_; }
+    std::size_t remaining() const { return static_cast<std::size_t>(end_ - at_); }
     std::size_t position() const { return static_cast<std::size_t>(at_ - start_); }
 
     void skip(std::uint8_t character_class) {
@@ -100,65 +98,88 @@ std::uint8_t upper(std::uint8_t c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A
 
 struct DecimalNumber {
     bool negative = false;
-    std::uint64_t digits = 0;                // the first significant digits, at most 18
-    int digit_count = 0;                     // how many of them digits holds
-    std::int64_t digits_before_point = 0;    // every mantissa digit before the point
-    std::int64_t leading_zeros = 0;          // zeros before the first nonzero digit, both sides
-    std::int64_t integer = 0;                // the mantissa as an integer, saturated
-    int exponent = 0;                        // the exponent part, -32767..32767
+    std::uint64_t digits = 0;               // the first significant digits, at most 18
+    int digit_count = 0;                    // how many of them digits holds
+    std::int64_t significant_digits = 0;    // all of them, from the first nonzero digit on
+    std::int64_t digits_before_point = 0;   // every mantissa digit before the point
+    std::int64_t leading_zeros = 0;         // zeros before the first nonzero digit, both sides
+    int exponent = 0;                       // the exponent part, -32767..32767
     bool has_point = false;
     bool has_exponent_letter = false;
 };
 
 // Sign, mantissa with at most one point, "D" or "E" exponent; blanks, tabs,
-// line feeds and carriage returns are passed over anywhere inside.
+// line feeds and carriage returns are passed over anywhere inside. Leaves
+// the reader after the number and the blanks that follow it.
 DecimalNumber read_decimal(LineReader& in) {
+    const char* at = in.here();
+    const char* const end = at + in.remaining();
+    auto is_inner = [](char c) {
+        return (character_classes[static_cast<std::uint8_t>(c)] & inner_class) != 0;
+    };
+    auto skip_inner = [&] {
+        while (at != end && is_inner(*at))
+            ++at;
+    };
+    auto next_is = [&](char c) { return at != end && *at == c; };
+    auto next_is_letter = [&](char c) { return at != end && (*at | 0x20) == (c | 0x20); };
+
     DecimalNumber number;
-    in.skip(inner_class);
-    if (in.peek() == '+' || in.peek() == '-') {
-        number.negative = in.peek() == '-';
-        in.advance();
-    }
-    for (;;) {
-        in.skip(inner_class);
-        std::uint8_t c = in.peek();
-        if (is_digit(c)) {
-            int digit = c - '0';
-            if (digit == 0 && number.digit_count == 0) {
-                ++number.leading_zeros;
-            } else if (number.digit_count < held_digits) {
-                number.digits = number.digits * 10 + static_cast<std::uint64_t>(digit);
-                ++number.digit_count;
+    skip_inner();
+    if (next_is('+') || next_is('-'))
+        number.negative = *at++ == '-';
+
+    // The mantissa. Zeros before the first significant digit only count;
+    // past the 18th significant digit, digits only count.
+    std::uint64_t digits = 0;
+    int digit_count = 0;
+    std::int64_t significant = 0, before_point = 0, leading_zeros = 0;
+    bool has_point = false;
+    for (; at != end; ++at) {
+        unsigned digit = static_cast<unsigned char>(*at - '0');
+        if (digit < 10) {
+            before_point += !has_point;
+            if (significant == 0 && digit == 0) {
+                ++leading_zeros;
+                continue;
             }
-            if (!number.has_point)
-                ++number.digits_before_point;
-            number.integer = std::min(number.integer * 10 + digit, integer_saturation);
-        } else if (c == '.' && !number.has_point) {
-            number.has_point = true;
-        } else {
+            ++significant;
+            if (digit_count < held_digits) {
+                digits = digits * 10 + digit;
+                ++digit_count;
+            }
+        } else if (*at == '.' && !has_point) {
+            has_point = true;
+        } else if (!is_inner(*at)) {
             break;
         }
-        in.advance();
     }
-    if (upper(in.peek()) == 'D' || upper(in.peek()) == 'E') {
+    number.digits = digits;
+    number.digit_count = digit_count;
+    number.significant_digits = significant;
+    number.digits_before_point = before_point;
+    number.leading_zeros = leading_zeros;
+    number.has_point = has_point;
+
+    if (next_is_letter('D') || next_is_letter('E')) {
         number.has_exponent_letter = true;
-        in.advance();
-        in.skip(inner_class);
+        ++at;
+        skip_inner();
         bool negative_exponent = false;
-        if (in.peek() == '+' || in.peek() == '-') {
-            negative_exponent = in.peek() == '-';
-            in.advance();
-        }
-        for (;;) {
-            in.skip(inner_class);
-            if (!is_digit(in.peek()))
+        if (next_is('+') || next_is('-'))
+            negative_exponent = *at++ == '-';
+        int exponent = 0;
+        for (; at != end; ++at) {
+            unsigned digit = static_cast<unsigned char>(*at - '0');
+            if (digit < 10)
+                exponent = std::min(exponent * 10 + static_cast<int>(digit), exponent_cap);
+            else if (!is_inner(*at))
                 break;
-            number.exponent = std::min(number.exponent * 10 + (in.peek() - '0'), exponent_cap);
-            in.advance();
         }
-        if (negative_exponent)
-            number.exponent = -number.exponent;
+        number.exponent = negative_exponent ? -exponent : exponent;
     }
+    skip_inner();
+    in.advance(static_cast<std::size_t>(at - in.here()));
     return number;
 }
 
@@ -223,9 +244,10 @@ std::int32_t radix_reading(std::uint32_t bits, bool long_reading) {
 // A "%" or "&" suffix asks for an integer, written without point or
 // exponent letter, within the range of its type.
 bool fits_integer_suffix(const DecimalNumber& number, std::int64_t lowest, std::int64_t highest) {
-    if (number.has_point || number.has_exponent_letter)
+    if (number.has_point || number.has_exponent_letter || number.significant_digits > held_digits)
         return false;
-    std::int64_t value = number.negative ? -number.integer : number.integer;
+    auto magnitude = static_cast<std::int64_t>(number.digits);
+    std::int64_t value = number.negative ? -magnitude : magnitude;
     return value >= lowest && value <= highest;
 }
 
@@ -256,7 +278,6 @@ NumberScan scan_number(std::string_view line, std::size_t position, std::uint8_t
         value = reading;
     } else {
         DecimalNumber number = read_decimal(in);
-        in.skip(inner_class);
         std::uint8_t suffix = in.peek();
         if (suffix == '#' || suffix == '!' || suffix == '%' || suffix == '&')
             in.advance();
