@@ -1,6 +1,6 @@
 #include "console/power_of_ten_table.h"
 
-#include <cassert>
+#include <array>
 
 // Rebuilt and checked by build/power_table (tools/power_table.cpp) from exact
 // integer arithmetic. Rows: {j, {significand, sign and biased exponent}}.
@@ -50,16 +50,10 @@ const PowerOfTen& power_of_ten_row(int place, int digit, bool negative) {
                                    digit - 1];
 }
 
-Extended scale_by_power_of_ten(Extended value, int exponent) {
-    bool negative = exponent < 0;
-    unsigned magnitude = static_cast<unsigned>(negative ? -exponent : exponent);
-    assert(magnitude < 384);
-    const PowerOfTen* rows = power_of_ten_table.rows + (negative ? PowerOfTenTable::positive_count : 0);
-    if (unsigned digit = magnitude & 7; digit != 0)
-        value = ext_mul(value, rows[digit - 1].value);
-    if (unsigned digit = (magnitude >> 3) & 7; digit != 0)
-        value = ext_mul(value, rows[7 + digit - 1].value);
-    if (unsigned digit = magnitude >> 6; digit != 0)
-        value = ext_mul(value, rows[14 + digit - 1].value);
-    return value;
-}
+// The factors alone, 16 bytes apart, for the scaling's lookups.
+constexpr std::array<Extended, 2 * PowerOfTenTable::positive_count> power_of_ten_factors = [] {
+    std::array<Extended, 2 * PowerOfTenTable::positive_count> values{};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = power_of_ten_table.rows[i].value;
+    return values;
+}();

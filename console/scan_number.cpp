@@ -254,6 +254,39 @@ bool fits_integer_suffix(const DecimalNumber& number, std::int64_t lowest, std::
 constexpr std::int64_t int16_lowest = -32768, int16_highest = 32767;
 constexpr std::int64_t int32_lowest = -2147483648LL, int32_highest = 2147483647LL;
 
+// A radix number and its suffix; rarely typed, so kept out of the decimal
+// path's way.
+[[gnu::noinline]] double radix_item(LineReader& in) {
+    RadixNumber number = read_radix(in);
+    std::uint8_t suffix = in.peek();
+    bool long_reading = suffix == '&';
+    if (suffix == '#' || suffix == '!' || suffix == '%' || suffix == '&')
+        in.advance();
+    std::int32_t reading = radix_reading(number.bits, long_reading);
+    if (suffix == '%' && (number.out_of_range || reading < int16_lowest || reading > int16_highest))
+        raise_error(type_mismatch_error);
+    if (suffix == '&' && number.out_of_range)
+        raise_error(type_mismatch_error);
+    if (number.out_of_range)
+        raise_error(overflow_error);
+    return reading;
+}
+
+// A decimal number and its suffix; the suffix is checked before the
+// conversion can overflow.
+double decimal_item(LineReader& in) {
+    DecimalNumber number = read_decimal(in);
+    std::uint8_t suffix = in.peek();
+    if (suffix == '#' || suffix == '!' || suffix == '%' || suffix == '&') {
+        in.advance();
+        if (suffix == '%' && !fits_integer_suffix(number, int16_lowest, int16_highest))
+            raise_error(type_mismatch_error);
+        if (suffix == '&' && !fits_integer_suffix(number, int32_lowest, int32_highest))
+            raise_error(type_mismatch_error);
+    }
+    return decimal_value(number);
+}
+
 }  // namespace
 
 // Every type code converts as a double item; the program asks for no other
@@ -261,32 +294,7 @@ constexpr std::int64_t int32_lowest = -2147483648LL, int32_highest = 2147483647L
 NumberScan scan_number(std::string_view line, std::size_t position, std::uint8_t /*type_code*/) {
     LineReader in(line, position);
     in.skip(separator_class);
-    double value = 0;
-    if (in.peek() == '&') {
-        RadixNumber number = read_radix(in);
-        std::uint8_t suffix = in.peek();
-        bool long_reading = suffix == '&';
-        if (suffix == '#' || suffix == '!' || suffix == '%' || suffix == '&')
-            in.advance();
-        std::int32_t reading = radix_reading(number.bits, long_reading);
-        if (suffix == '%' && (number.out_of_range || reading < int16_lowest || reading > int16_highest))
-            raise_error(type_mismatch_error);
-        if (suffix == '&' && number.out_of_range)
-            raise_error(type_mismatch_error);
-        if (number.out_of_range)
-            raise_error(overflow_error);
-        value = reading;
-    } else {
-        DecimalNumber number = read_decimal(in);
-        std::uint8_t suffix = in.peek();
-        if (suffix == '#' || suffix == '!' || suffix == '%' || suffix == '&')
-            in.advance();
-        if (suffix == '%' && !fits_integer_suffix(number, int16_lowest, int16_highest))
-            raise_error(type_mismatch_error);
-        if (suffix == '&' && !fits_integer_suffix(number, int32_lowest, int32_highest))
-            raise_error(type_mismatch_error);
-        value = decimal_value(number);
-    }
+    double value = in.peek() == '&' ? radix_item(in) : decimal_item(in);
     in.skip(separator_class);
     return NumberScan{value, in.position(), in.peek()};
 }
