@@ -1,67 +1,19 @@
 // Installs the POSIX backend and enters the run-time frame.
 //
-// Until the terminal display and keyboard land, the program runs on a display
-// that only keeps its cells and a keyboard with no keys: enough for runs with
-// both standard streams redirected, where the display is headless anyway.
-#include <vector>
+// Until the terminal keyboard lands, the program reads no keys: enough for
+// runs with standard input redirected.
+#include <optional>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/posix/posix_host.h"
 #include "platform/posix/terminal.h"
+#include "platform/posix/terminal_display.h"
 #include "runtime/signals.h"
 #include "runtime/start_program.h"
 #include "runtime/startup_system.h"
 
 namespace {
-
-class CellsOnlyDisplay : public Display {
-public:
-    DisplayMode mode() override { return mode_; }
-    void set_mode(DisplayMode mode) override {
-        mode_ = mode;
-        cells_.assign(static_cast<std::size_t>(mode.columns * mode.rows), Cell{});
-    }
-    CursorState cursor() override { return cursor_; }
-    void place_cursor(int row, int column) override {
-        cursor_.row = row;
-        cursor_.column = column;
-    }
-    void show_cursor(CursorShape shape) override {
-        cursor_.shape = shape;
-        cursor_.visible = true;
-    }
-    void hide_cursor() override { cursor_.visible = false; }
-    void write_cells(int row, int column, const std::uint8_t* characters, std::size_t count,
-                     std::uint8_t attribute) override {
-        for (std::size_t i = 0; i < count; ++i)
-            at(row, column + static_cast<int>(i)) = Cell{characters[i], attribute};
-    }
-    void scroll_up(int top, int left, int bottom, int right, std::uint8_t attribute) override {
-        for (int r = top; r < bottom; ++r)
-            for (int c = left; c <= right; ++c)
-                at(r, c) = at(r + 1, c);
-        for (int c = left; c <= right; ++c)
-            at(bottom, c) = Cell{' ', attribute};
-    }
-    void fill(int top, int left, int bottom, int right, std::uint8_t attribute) override {
-        for (int r = top; r <= bottom; ++r)
-            for (int c = left; c <= right; ++c)
-                at(r, c) = Cell{' ', attribute};
-    }
-    void load_palette() override {}
-    void beep() override {}
-    void present() override {}
-    void release() override {}
-    Cell cell(int row, int column) override { return at(row, column); }
-
-private:
-    Cell& at(int row, int column) {
-        return cells_[static_cast<std::size_t>((row - 1) * mode_.columns + (column - 1))];
-    }
-    DisplayMode mode_{};
-    std::vector<Cell> cells_ = std::vector<Cell>(80 * 25);
-    CursorState cursor_{};
-};
 
 class NoKeyboard : public Keyboard {
 public:
@@ -100,10 +52,18 @@ int main() {
     // Static: the end road leaves through _exit, from wherever it is.
     static PosixTerminal terminal;
     set_posix_terminal(&terminal);
-    static CellsOnlyDisplay display;
+    static PosixDisplay display(terminal);
     static NoKeyboard keyboard;
     static PosixHost host;
     install_platform(&display, &keyboard, &host);
-    startup_system() = posix_startup_system(terminal_hooks);
+
+    StartupSystem& system = startup_system();
+    system = posix_startup_system(terminal_hooks);
+    system.console_unusable = []() -> std::optional<std::string> {
+        std::string reason;
+        if (display.usable(reason))
+            return std::nullopt;
+        return reason;
+    };
     start_program();
 }
