@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <tuple>
+#include <utility>
 
 #include "arithmetic/extended.h"
 
@@ -143,42 +144,79 @@ Extended round_and_pack(bool negative, int exponent, Wide significand) {
     return Extended{kept, static_cast<std::uint16_t>(exponent | sign)};
 }
 
-// The sum of two finite values, b's sign already flipped for a subtraction.
-Extended add_finite(const Unpacked& a, const Unpacked& b) {
-    const Unpacked& large = a.exponent >= b.exponent ? a : b;
-    const Unpacked& small = a.exponent >= b.exponent ? b : a;
-    // Bit 127 is left free for the carry of a sum.
-    const Wide large_significand = static_cast<Wide>(large.significand) << 63;
-    const Wide small_significand = shift_right_jamming(static_cast<Wide>(small.significand) << 63,
-                                                       large.exponent - small.exponent);
-    Wide sum;
-    bool negative = large.negative;
-    if (a.negative == b.negative) {
-        sum = large_significand + small_significand;
-    } else if (large_significand >= small_significand) {
-        sum = large_significand - small_significand;
-    } else {
-        sum = small_significand - large_significand;
-        negative = small.negative;
-    }
-    if (sum == 0)
-        return signed_zero(false);  // an exact cancellation is +0 when rounding to nearest
-    const std::uint64_t high = static_cast<std::uint64_t>(sum >> 64);
-    const int leading = high != 0 ? std::countl_zero(high)
-                                  : 64 + std::countl_zero(static_cast<std::uint64_t>(sum));
-    return round_and_pack(negative, large.exponent + 1 - leading, sum << leading);
+// Whether x is a normal number: the fast paths below take only those (and zeros,
+// for the comparison), everything else goes the general way.
+bool is_normal(Extended x) {
+    return static_cast<std::int64_t>(x.significand) < 0 &&
+           static_cast<unsigned>(x.biased_exponent() - 1) < exponent_all_ones - 1;
 }
 
-Extended add_signed(Extended a, Extended b, bool flip_b) {
+bool is_normal_or_zero(Extended x) {
+    return is_normal(x) || (x.significand == 0 && x.biased_exponent() == 0);
+}
+
+// round_and_pack() for a result that is normal before rounding, its significand
+// given as the 64 bits kept (top bit set) and the 64 below them; the rare cases
+// (a result outside the normal range) go the general way.
+[[gnu::always_inline]] inline Extended round_normal(std::uint16_t sign, int exponent, std::uint64_t kept, std::uint64_t below) {
+    if (static_cast<unsigned>(exponent - 1) >= exponent_all_ones - 1) [[unlikely]]
+        return round_and_pack(sign != 0, exponent, (static_cast<Wide>(kept) << 64) | below);
+    // Up when above the half, or on the half with an odd last place.
+    kept += (below >> 63) & (static_cast<std::uint64_t>((below << 1) != 0) | (kept & 1));
+    if (kept == 0) [[unlikely]] {  // carried out of the top bit
+        if (exponent + 1 == exponent_all_ones) {
+            marks |= overflow_mark;
+            return signed_infinity(sign != 0);
+        }
+        return Extended{top_bit, static_cast<std::uint16_t>((exponent + 1) | sign)};
+    }
+    return Extended{kept, static_cast<std::uint16_t>(exponent | sign)};
+}
+
+// The sum of two finite nonzero values, each as sign, exponent and significand
+// with its top bit set (the exponent below 1 for a denormal).
+[[gnu::always_inline]] inline Extended add_finite(std::uint16_t sign, int a_exponent, std::uint64_t a_significand,
+                    std::uint16_t b_sign, int b_exponent, std::uint64_t b_significand) {
+    const bool opposite = sign != b_sign;
+    // The larger magnitude first: its sign is the result's, the other is aligned to it.
+    if (a_exponent < b_exponent || (a_exponent == b_exponent && a_significand < b_significand)) {
+        std::swap(a_exponent, b_exponent);
+        std::swap(a_significand, b_significand);
+        sign = b_sign;
+    }
+    const Wide large = static_cast<Wide>(a_significand) << 64;
+    const Wide small =
+        shift_right_jamming(static_cast<Wide>(b_significand) << 64, a_exponent - b_exponent);
+    if (!opposite) {
+        Wide sum = large + small;
+        if (sum < large) {  // a carry out of bit 127: one place down, keeping the lost bit
+            sum = (sum >> 1) | (sum & 1) | (static_cast<Wide>(1) << 127);
+            ++a_exponent;
+        }
+        return round_normal(sign, a_exponent, static_cast<std::uint64_t>(sum >> 64),
+                            static_cast<std::uint64_t>(sum));
+    }
+    Wide difference = large - small;
+    if (difference == 0)
+        return signed_zero(false);  // an exact cancellation is +0 when rounding to nearest
+    const std::uint64_t high = static_cast<std::uint64_t>(difference >> 64);
+    const int leading = high != 0 ? std::countl_zero(high)
+                                  : 64 + std::countl_zero(static_cast<std::uint64_t>(difference));
+    difference <<= leading;
+    return round_normal(sign, a_exponent - leading, static_cast<std::uint64_t>(difference >> 64),
+                        static_cast<std::uint64_t>(difference));
+}
+
+// The sum when an operand is not a normal number.
+[[gnu::noinline]] Extended add_general(Extended a, Extended b, std::uint16_t b_sign) {
     Unpacked x = unpack(a);
     Unpacked y = unpack(b);
-    if (x.kind == Kind::finite && y.kind == Kind::finite) {
-        y.negative ^= flip_b;
-        return add_finite(x, y);
-    }
+    if (x.kind == Kind::finite && y.kind == Kind::finite)
+        return add_finite(x.negative ? sign_bit : 0, x.exponent, x.significand, b_sign, y.exponent,
+                          y.significand);
     if (x.kind >= Kind::nan || y.kind >= Kind::nan)
         return propagate_nan(a, x.kind, b, y.kind);
-    y.negative ^= flip_b;
+    y.negative = b_sign != 0;
     if (x.kind == Kind::infinity || y.kind == Kind::infinity) {
         if (x.kind == Kind::infinity && y.kind == Kind::infinity && x.negative != y.negative)
             return invalid_operation();
@@ -190,6 +228,14 @@ Extended add_signed(Extended a, Extended b, bool flip_b) {
     const Unpacked& value = x.kind == Kind::zero ? y : x;
     return round_and_pack(value.negative, value.exponent,
                           static_cast<Wide>(value.significand) << 64);
+}
+
+// a + b, b's sign given apart (flipped for a subtraction).
+[[gnu::always_inline]] inline Extended add_signed(Extended a, Extended b, std::uint16_t b_sign) {
+    if (is_normal(a) && is_normal(b)) [[likely]]
+        return add_finite(a.sign_exponent & sign_bit, a.biased_exponent(), a.significand, b_sign,
+                          b.biased_exponent(), b.significand);
+    return add_general(a, b, b_sign);
 }
 
 }  // namespace
@@ -238,6 +284,25 @@ Extended from_double(double value) {
 }
 
 double to_double(Extended value) {
+    const std::uint64_t m = value.significand;
+    const unsigned e = value.biased_exponent();
+    if (static_cast<std::int64_t>(m) < 0 && e - (exponent_bias - 1022) < 2046) [[likely]] {
+        // In the double's normal range: 53 bits kept, their leading one adding
+        // itself to the exponent field (exponent - 1), so that a rounding carry
+        // moves into the exponent, and past the largest double to infinity.
+        const std::uint64_t kept = m >> 11;
+        // Up when the 11 bits cut are above the half, or on it with an odd last
+        // place: then the cut bits, the odd bit and 0x3FF carry into bit 11.
+        const std::uint64_t up = ((m & 0x7FF) + (kept & 1) + 0x3FF) >> 11;
+        const std::uint64_t magnitude =
+            (static_cast<std::uint64_t>(e - exponent_bias + 1022) << 52) + kept + up;
+        const std::uint64_t sign = value.negative() ? 1ull << 63 : 0;
+        if (magnitude >= 0x7FF0000000000000ull) [[unlikely]] {
+            marks |= overflow_mark;
+            return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
+        }
+        return std::bit_cast<double>(sign | magnitude);
+    }
     const Unpacked x = unpack(value);
     const std::uint64_t sign = x.negative ? 1ull << 63 : 0;
     switch (x.kind) {
@@ -291,11 +356,25 @@ double to_double(Extended value) {
     return std::bit_cast<double>(sign | magnitude);
 }
 
-Extended add(Extended a, Extended b) { return add_signed(a, b, false); }
+Extended add(Extended a, Extended b) { return add_signed(a, b, b.sign_exponent & sign_bit); }
 
-Extended sub(Extended a, Extended b) { return add_signed(a, b, true); }
+Extended sub(Extended a, Extended b) {
+    return add_signed(a, b, (b.sign_exponent & sign_bit) ^ sign_bit);
+}
 
 Extended mul(Extended a, Extended b) {
+    if (is_normal(a) && is_normal(b)) [[likely]] {
+        const Wide product = static_cast<Wide>(a.significand) * b.significand;
+        std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
+        std::uint64_t low = static_cast<std::uint64_t>(product);
+        // The top bit is at 127 or 126: normalise without a branch.
+        const unsigned shift = static_cast<unsigned>(~high >> 63);
+        high = (high << shift) | ((low >> 63) & shift);
+        low <<= shift;
+        const int exponent = a.biased_exponent() + b.biased_exponent() - exponent_bias + 1 -
+                             static_cast<int>(shift);
+        return round_normal((a.sign_exponent ^ b.sign_exponent) & sign_bit, exponent, high, low);
+    }
     const Unpacked x = unpack(a);
     const Unpacked y = unpack(b);
     const bool negative = x.negative != y.negative;
@@ -350,7 +429,7 @@ Extended div(Extended a, Extended b) {
             else
                 below = top_bit | (1ull << 62);
         }
-        return round_and_pack(negative, exponent, (static_cast<Wide>(quotient) << 64) | below);
+        return round_normal(negative ? sign_bit : 0, exponent, quotient, below);
     }
     if (x.kind >= Kind::nan || y.kind >= Kind::nan)
         return propagate_nan(a, x.kind, b, y.kind);
@@ -368,6 +447,16 @@ Extended div(Extended a, Extended b) {
 }
 
 int compare(Extended a, Extended b) {
+    if (is_normal_or_zero(a) && is_normal_or_zero(b)) [[likely]] {
+        // Exponent field and significand together order the magnitudes.
+        const Wide a_magnitude = (static_cast<Wide>(a.biased_exponent()) << 64) | a.significand;
+        const Wide b_magnitude = (static_cast<Wide>(b.biased_exponent()) << 64) | b.significand;
+        if (a_magnitude == b_magnitude && (a.negative() == b.negative() || a_magnitude == 0))
+            return 0;
+        if (a.negative() != b.negative())
+            return a.negative() ? -1 : 1;
+        return (a_magnitude < b_magnitude) != a.negative() ? -1 : 1;
+    }
     const Unpacked x = unpack(a);
     const Unpacked y = unpack(b);
     if (x.kind >= Kind::nan || y.kind >= Kind::nan) {

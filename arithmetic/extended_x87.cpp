@@ -17,14 +17,14 @@ namespace x87_backend {
 namespace {
 
 long double load(Extended value) {
-    long double x = 0;
+    long double x;  // the six bytes above the ten copied are padding, never read
     std::memcpy(&x, &value, 10);
     return x;
 }
 
 Extended store(long double x) {
     Extended value;
-    std::memcpy(&value, &x, 10);
+    std::memcpy(static_cast<void*>(&value), &x, 10);  // the record's layout is the format's
     return value;
 }
 

@@ -14,10 +14,16 @@ struct LineEditor {
     std::uint16_t redraw_from = 0;    // captured at each change: where the rewrite starts,
     std::uint16_t old_cursor = 0;     // the cursor before the change,
     std::uint16_t old_length = 0;     // and the length before it
+    bool after_carriage_return = false;  // redirected input: the last byte was a CR, so a line
+                                         // feed now ends no second line; kept across lines
 };
+
+inline constexpr std::uint16_t longest_line = 255;
 
 LineEditor& line_editor();
 void reset_line_editor();
 
 // Reads one line; returns once Enter was pressed, the text in line_editor().
+// Ends the program on a stop (Ctrl-C, Ctrl-Break) and at the end of a
+// redirected standard input ("Input past end of file").
 void read_line();

@@ -33,6 +33,9 @@ public:
 
     // Writes bytes to standard output; a failed write is ignored.
     virtual void write_stdout(std::string_view bytes) = 0;
+    // Writes bytes to standard error (diagnostics beyond the program's own
+    // texts); a failed write is ignored.
+    virtual void write_stderr(std::string_view) {}
     // Reads one byte from standard input, blocking.
     virtual InputByte read_stdin_byte() = 0;
 

@@ -8,7 +8,19 @@
 
 // The common road after error has been set (and a report written): end list,
 // key wait, console restoration, the undo of every start-up change, exit.
+// Exit code 0 when error is 0 or the Break, 1 after any other report. A start-up
+// failure (class 0x98) skips the key wait and the console's restoration.
 [[noreturn]] void take_end_road();
 
 // Writes "Hit any key to return to system" and waits for a key.
 void wait_any_key();
+
+// After a fatal message: puts back what start-up had changed by then and
+// ends with exit code 255 (no end list, no key wait, no console restoration).
+[[noreturn]] void take_fatal_end_road();
+
+// Start-up enters the end road's own routines in the termination list: the
+// key wait after a report, then the console's restoration.
+void enter_termination_hooks();
+
+void reset_end_road();

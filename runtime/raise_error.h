@@ -9,8 +9,8 @@ struct InterceptedError {
     MessageId id;
 };
 
-// Unless intercepted: records id as the outcome, resets the floating-point
-// state and reports (report_error), which ends the program.
+// Unless intercepted: records id as the outcome, runs the error list, resets
+// the floating-point state and reports (report_error), which ends the program.
 [[noreturn]] void raise_error(MessageId id);
 
 // The report of run_state().error on standard output, then the end road.

@@ -17,6 +17,7 @@ public:
     bool stdin_is_console() override { return !stdin_redirected; }
     bool stdout_is_console() override { return !stdout_redirected; }
     void write_stdout(std::string_view bytes) override;
+    void write_stderr(std::string_view bytes) override { stderr_bytes.append(bytes); }
     InputByte read_stdin_byte() override;
     int write_printer(std::string_view bytes) override;
     std::optional<std::string> environment(const char* name) override;
@@ -29,6 +30,7 @@ public:
     int stdin_error = 0;           // an errno the read fails with once the bytes are used up
     std::string stdout_bytes;      // everything written to standard output
     bool stdout_fails = false;     // writes fail (and are ignored)
+    std::string stderr_bytes;      // everything written to standard error
     bool has_printer = true;
     std::string printer_bytes;
     int printer_error = 0;         // errno every printer write fails with

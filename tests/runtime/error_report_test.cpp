@@ -4,6 +4,8 @@
 
 #include "arithmetic/extended.h"
 #include "calculator/main_sequence.h"
+#include "runtime/fatal_error.h"
+#include "runtime/hook_list.h"
 #include "runtime/raise_error.h"
 #include "tests/support/memory_platform.h"
 
@@ -104,7 +106,24 @@ TEST_F(ErrorReport, RaiseErrorReportsTheCallSiteInPlaceAndEndsWithExitCode1) {
                                      address(value_prompt()) + "\r\n");
 }
 
+namespace {
+std::string* report_seen_by_error_list = nullptr;
+void note_report_so_far() {
+    *report_seen_by_error_list = "ran before: [" + *report_seen_by_error_list + "]";
+}
+}  // namespace
+
+TEST_F(ErrorReport, RaiseErrorRunsTheErrorListBeforeTheReport) {
+    report_seen_by_error_list = &host.stdout_bytes;
+    hook_lists().error.add(note_report_so_far);
+    set_call_site(value_prompt());
+    EXPECT_EQ(exit_code_of([] { raise_error(device_io_error); }), 1);
+    EXPECT_EQ(host.stdout_bytes.substr(0, 16), "ran before: []\r\n");
+}
+
 TEST_F(ErrorReport, RaiseErrorHandsTheErrorToTheInterceptorAndDoesNothingElse) {
+    report_seen_by_error_list = &host.stdout_bytes;
+    hook_lists().error.add(note_report_so_far);
     run_state().interceptor = true;
     try {
         raise_error(overflow_error);
@@ -123,4 +142,10 @@ TEST_F(ErrorReport, RaiseErrorClearsTheFloatingPointState) {
         huge = ext_mul(huge, huge);
     EXPECT_EQ(exit_code_of([] { raise_error(device_io_error); }), 1);
     EXPECT_EQ(take_arithmetic_exception(), 0);
+}
+
+TEST_F(ErrorReport, FatalErrorWritesItsTwoTextsAndEndsWith255) {
+    EXPECT_EQ(exit_code_of([] { fatal_error(3); }), 255);
+    EXPECT_EQ(host.stdout_bytes, "\r\nrun-time error R6003\r\n- integer divide by 0\r\n");
+    EXPECT_EQ(run_state().error, 0) << "a fatal error is never recorded";
 }

@@ -2,17 +2,21 @@
 
 #include "arithmetic/extended.h"
 #include "console/line_editor.h"
+#include "console/line_input.h"
 #include "console/string_space.h"
 #include "console/text_screen.h"
 #include "runtime/break_poll.h"
 #include "runtime/run_state.h"
+#include "runtime/startup_system.h"
 
 void reset_all_records() {
     reset_text_screen();
     reset_line_editor();
+    reset_held_input();
     reset_string_space();
     reset_run_state();
     reset_key_events();
+    reset_start_up();
     select_arithmetic_backend(ArithmeticBackend::hardware);
 }
 

@@ -1,0 +1,28 @@
+// What a key means to the line editor: the PC keyboard's (character code,
+// scan code) pairs sorted into typed characters, edit codes and the rest.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/keyboard.h"
+
+enum class KeyAction : std::uint8_t {
+    nothing,   // the key has no effect at all
+    typed,     // code is a character for the line
+    edit,      // code is an edit code; the editor acts on it or beeps
+    beep,      // the pending characters are entered, then a beep
+    key_text,  // a function key: types its text, which is empty here
+};
+
+struct KeyMeaning {
+    KeyAction action = KeyAction::nothing;
+    std::uint8_t code = 0;
+    bool operator==(const KeyMeaning&) const = default;
+};
+
+// A key from the keyboard. On an enhanced keyboard the character codes 224 and
+// 240 mark an extended key, as 0 does on every keyboard.
+KeyMeaning translate_key(PcKey key, bool enhanced);
+
+// The character codes 1 to 31, from the keyboard or from redirected input.
+KeyMeaning translate_control_code(std::uint8_t code);

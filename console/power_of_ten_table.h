@@ -1,0 +1,30 @@
+// The powers of ten that scale an extended value by a decimal exponent, each
+// 10^j rounded on its own to a 64-bit significand, to nearest. The printing
+// of a double and the conversion of a typed number share them, so both see
+// the same rounded products.
+#pragma once
+
+#include "arithmetic/extended.h"
+
+struct PowerOfTen {
+    int exponent;    // j of 10^j
+    Extended value;  // 10^j rounded to a 64-bit significand, to nearest
+};
+
+// The 19 positive exponents 1..7, 8..56 by 8, 64..320 by 64, then their 19
+// negatives in the same order: one row per nonzero octal digit of an
+// exponent below 384 in magnitude.
+struct PowerOfTenTable {
+    static constexpr int positive_count = 19;
+    PowerOfTen rows[2 * positive_count];
+};
+
+extern const PowerOfTenTable power_of_ten_table;
+
+// The row for 10^(±digit × 8^place), digit 1..7 (1..5 in place 2).
+const PowerOfTen& power_of_ten_row(int place, int digit, bool negative);
+
+// value × 10^exponent as a chain of rounded products: one factor per nonzero
+// octal digit of |exponent|, the lowest digit first. |exponent| must be
+// below 384 (the table ends at 10^±320).
+Extended scale_by_power_of_ten(Extended value, int exponent);

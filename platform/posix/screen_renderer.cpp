@@ -1,0 +1,509 @@
+#include "platform/posix/screen_renderer.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+// ANSI colour numbers of the eight PC colours: the PC counts blue as 1 and red as 4.
+constexpr int ansi_order[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr Rgb pc_palette[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},  // 0-3
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},  // 4-7
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},  // 8-11
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},  // 12-15
+};
+
+void append_number(std::string& out, int n) {
+    char digits[12];
+    auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
+}
+
+void append_rgb(std::string& out, Rgb c) {
+    append_number(out, c.red);
+    out += ';';
+    append_number(out, c.green);
+    out += ';';
+    append_number(out, c.blue);
+}
+
+// CUP, with the parameters the terminal takes as defaults left out.
+void append_cup(std::string& out, int row, int column) {
+    out += "\x1b[";
+    if (row != 1 || column != 1) append_number(out, row);
+    if (column != 1) {
+        out += ';';
+        append_number(out, column);
+    }
+    out += 'H';
+}
+
+void append_csi_count(std::string& out, int n, char final) {
+    out += "\x1b[";
+    if (n != 1) append_number(out, n);
+    out += final;
+}
+
+}  // namespace
+
+Rgb pc_colour(int number) { return pc_palette[number & 15]; }
+
+int ansi_colour_index(int number) { return ansi_order[number & 7] + (number & 8); }
+
+ScreenRenderer::ScreenRenderer(int width, int height, TerminalTraits traits, int columns, int rows)
+    : width_(width),
+      height_(height),
+      traits_(traits),
+      glyphs_(traits.glyphs),
+      back_(static_cast<std::size_t>(width * height), untouched),
+      front_(static_cast<std::size_t>(width * height), untouched) {
+    build_colour_table();
+    columns_ = columns;
+    rows_ = rows;
+    shown_columns_ = std::min(width_, columns_);
+    shown_rows_ = std::min(height_, rows_);
+    add_private_mode(7, false, true);    // DECAWM: the console wraps; the bottom-right cell must not scroll
+    add_private_mode(25, true, true);    // DECTCEM: the cursor shows only while keys are awaited
+}
+
+void ScreenRenderer::build_colour_table() {
+    for (int a = 0; a < 256; ++a) {
+        std::string& s = sgr_[a];
+        s = "\x1b[0;";
+        if (a & 0x80) s += "5;";
+        int fg = a & 15, bg = (a >> 4) & 7;
+        if (traits_.truecolor) {
+            s += "38;2;";
+            append_rgb(s, pc_colour(fg));
+            s += ";48;2;";
+            append_rgb(s, pc_colour(bg));
+        } else {
+            // Bright foregrounds as 90-97, never as bold: bold is a font on most terminals.
+            append_number(s, (fg < 8 ? 30 : 90) + ansi_order[fg & 7]);
+            s += ';';
+            append_number(s, 40 + ansi_order[bg]);
+        }
+        s += 'm';
+    }
+}
+
+Cell ScreenRenderer::cell(int row, int column) const {
+    Value v = back_[index(row, column)];
+    return Cell{character_of(v), attribute_of(v)};
+}
+
+void ScreenRenderer::write_cells(int row, int column, const std::uint8_t* characters,
+                                 std::size_t count, std::uint8_t attribute) {
+    Value* cells = &back_[index(row, column)];
+    Value high = static_cast<Value>(attribute) << 8;
+    for (std::size_t i = 0; i < count; ++i) cells[i] = characters[i] | high;
+}
+
+void ScreenRenderer::scroll_up(int top, int left, int bottom, int right, std::uint8_t attribute) {
+    int span = right - left + 1;
+    for (int r = top; r < bottom; ++r)
+        std::copy_n(&back_[index(r + 1, left)], span, &back_[index(r, left)]);
+    std::fill_n(&back_[index(bottom, left)], span, blank_value(attribute));
+    if (left != 1 || right != width_) return;  // a terminal scrolls whole lines only
+    if (!scrolls_.empty()) {
+        Scroll& last = scrolls_.back();
+        if (last.top == top && last.bottom == bottom && last.attribute == attribute) {
+            // Past a full window the scroll shows nothing the redraw would not.
+            last.count = std::min(last.count + 1, bottom - top + 1);
+            return;
+        }
+    }
+    scrolls_.push_back(Scroll{top, bottom, 1, attribute});
+}
+
+void ScreenRenderer::fill(int top, int left, int bottom, int right, std::uint8_t attribute) {
+    for (int r = top; r <= bottom; ++r)
+        std::fill_n(&back_[index(r, left)], right - left + 1, blank_value(attribute));
+    if (left == 1 && right == width_) {
+        // Scrolls inside a cleared area would only move what is overwritten anyway.
+        std::erase_if(scrolls_, [&](const Scroll& s) { return s.top >= top && s.bottom <= bottom; });
+    }
+}
+
+void ScreenRenderer::place_cursor(int row, int column) {
+    cursor_touched_ = true;
+    cursor_.row = row;
+    cursor_.column = column;
+}
+
+void ScreenRenderer::show_cursor(CursorShape shape) {
+    cursor_touched_ = true;
+    cursor_.shape = shape;
+    cursor_.shape_valid = true;
+    cursor_.visible = true;
+}
+
+void ScreenRenderer::hide_cursor() {
+    cursor_touched_ = true;
+    cursor_.visible = false;
+}
+
+void ScreenRenderer::set_terminal_size(int columns, int rows) {
+    columns_ = columns;
+    rows_ = rows;
+    shown_columns_ = std::min(width_, columns_);
+    shown_rows_ = std::min(height_, rows_);
+    std::fill(front_.begin(), front_.end(), unknown);
+    scrolls_.clear();
+    at_row_ = at_column_ = 0;
+    region_top_ = region_bottom_ = -1;  // terminals reset the margins on a resize, or not
+    blank_outside_owed_ = true;
+}
+
+void ScreenRenderer::forget_terminal() {
+    std::fill(front_.begin(), front_.end(), unknown);
+    scrolls_.clear();
+    at_row_ = at_column_ = 0;
+    sgr_attribute_ = -1;
+    region_top_ = region_bottom_ = 0;  // the restore reset it
+    cursor_shown_ = true;
+    shape_known_ = false;
+}
+
+void ScreenRenderer::add_private_mode(int mode, bool on_while_running, bool terminal_default) {
+    modes_.push_back(PrivateMode{mode, on_while_running, terminal_default});
+    restore_changed_ = true;
+}
+
+void ScreenRenderer::add_sequences(std::string_view set_up, std::string_view restore) {
+    extra_set_up_ += set_up;
+    extra_restore_ += restore;
+    restore_changed_ = true;
+}
+
+std::string ScreenRenderer::set_up_bytes() const {
+    // XTSAVE first, so that a terminal that knows it gets the user's own settings back.
+    std::string out = "\x1b[?";
+    for (std::size_t i = 0; i < modes_.size(); ++i) {
+        if (i) out += ';';
+        append_number(out, modes_[i].mode);
+    }
+    out += 's';
+    for (const PrivateMode& m : modes_) {
+        if (m.mode == 25) continue;  // the updates show and hide the cursor
+        out += "\x1b[?";
+        append_number(out, m.mode);
+        out += m.on_while_running ? 'h' : 'l';
+    }
+    out += extra_set_up_;
+    return out;
+}
+
+std::string ScreenRenderer::restore_bytes() const {
+    std::string out = "\x1b[?2026l";
+    // DECSTBM homes the cursor: keep it where the last screen left it.
+    if (region_ever_set_) out += "\x1b" "7\x1b[r\x1b" "8";
+    out += "\x1b[0m";
+    // The defaults first: a terminal without XTRESTORE keeps these.
+    for (const PrivateMode& m : modes_) {
+        out += "\x1b[?";
+        append_number(out, m.mode);
+        out += m.terminal_default ? 'h' : 'l';
+    }
+    out += "\x1b[?";
+    for (std::size_t i = 0; i < modes_.size(); ++i) {
+        if (i) out += ';';
+        append_number(out, modes_[i].mode);
+    }
+    out += 'r';
+    if (shape_ever_set_) out += traits_.linux_console ? "\x1b[?0c" : "\x1b[0 q";
+    out += extra_restore_;
+    return out;
+}
+
+bool ScreenRenderer::take_restore_changed() {
+    bool changed = restore_changed_;
+    restore_changed_ = false;
+    return changed;
+}
+
+bool ScreenRenderer::render(std::string& out, bool final) {
+    const std::size_t start = out.size();
+    out += "\x1b[?2026h";
+    const std::size_t body = out.size();
+    if (blank_outside_owed_) emit_blank_outside(out);
+    emit_scrolls(out);
+    emit_screen_erase(out);
+    if (!final && cursor_touched_ && !cursor_.visible && cursor_shown_) {
+        out += "\x1b[?25l";
+        cursor_shown_ = false;
+    }
+    for (int r = 1; r <= shown_rows_; ++r) emit_row(out, r);
+    if (beep_owed_) {
+        out += '\a';
+        beep_owed_ = false;
+    }
+    emit_cursor(out, final);
+    if (out.size() == body) {
+        out.resize(start);
+        return false;
+    }
+    out += "\x1b[?2026l";
+    return true;
+}
+
+void ScreenRenderer::emit_blank_outside(std::string& out) {
+    blank_outside_owed_ = false;
+    if (columns_ <= width_ && rows_ <= height_) return;
+    out += "\x1b[0m";  // the terminal's own background, not the display's
+    sgr_attribute_ = -1;
+    if (columns_ > width_) {
+        for (int r = 1; r <= shown_rows_; ++r) {
+            move_to(out, r, width_ + 1);
+            out += "\x1b[K";
+        }
+    }
+    if (rows_ > height_) {
+        move_to(out, height_ + 1, 1);
+        out += "\x1b[J";
+    }
+}
+
+void ScreenRenderer::emit_scrolls(std::string& out) {
+    for (const Scroll& s : scrolls_) {
+        int lines = s.bottom - s.top + 1;
+        // A scroll of the whole window, or one partly off the terminal, is
+        // left to the cell comparison.
+        if (s.bottom > shown_rows_ || s.count >= lines) continue;
+        if (region_top_ != s.top || region_bottom_ != s.bottom) {
+            out += "\x1b[";
+            append_number(out, s.top);
+            out += ';';
+            append_number(out, s.bottom);
+            out += 'r';
+            region_top_ = s.top;
+            region_bottom_ = s.bottom;
+            at_row_ = at_column_ = 1;  // DECSTBM homes the cursor
+            if (!region_ever_set_) {
+                region_ever_set_ = true;
+                restore_changed_ = true;
+            }
+        }
+        move_to(out, s.bottom, 1);
+        // With bce the new lines come in already painted; the rest of the
+        // terminal's width must keep its own background.
+        bool painted = traits_.erase_fills && columns_ == width_;
+        if (painted) {
+            emit_attribute(out, s.attribute);
+        } else if (sgr_attribute_ != -1 || columns_ != width_) {
+            out += "\x1b[0m";
+            sgr_attribute_ = -1;
+        }
+        out.append(static_cast<std::size_t>(s.count), '\n');
+        Value incoming = painted ? blank_value(s.attribute) : unknown;
+        for (int r = s.top; r <= s.bottom; ++r) {
+            Value* row = &front_[index(r, 1)];
+            if (r + s.count <= s.bottom)
+                std::copy_n(&front_[index(r + s.count, 1)], width_, row);
+            else
+                std::fill_n(row, width_, incoming);
+        }
+    }
+    scrolls_.clear();
+}
+
+void ScreenRenderer::emit_screen_erase(std::string& out) {
+    // ED reaches the whole terminal: only where the display covers it all.
+    if (!traits_.erase_fills || shown_columns_ != columns_ || shown_rows_ != rows_) return;
+    int changed_blanks[256] = {};
+    int unchanged_blanks[256] = {};
+    int unchanged = 0;
+    for (int r = 1; r <= shown_rows_; ++r) {
+        const Value* b = &back_[index(r, 1)];
+        const Value* f = &front_[index(r, 1)];
+        for (int c = 0; c < shown_columns_; ++c) {
+            Value v = b[c];
+            bool blank = v < untouched && (v & 0xFF) == 0x20;
+            if (v == f[c]) {
+                ++unchanged;
+                if (blank) ++unchanged_blanks[v >> 8];
+            } else if (blank) {
+                ++changed_blanks[v >> 8];
+            }
+        }
+    }
+    // An erase saves a byte per changed blank and costs one per unchanged
+    // cell it wipes out that must then be drawn again.
+    int best = -1, best_gain = 16;
+    for (int a = 0; a < 256; ++a) {
+        int gain = changed_blanks[a] - (unchanged - unchanged_blanks[a]);
+        if (gain > best_gain) {
+            best_gain = gain;
+            best = a;
+        }
+    }
+    if (best < 0) return;
+    emit_attribute(out, static_cast<std::uint8_t>(best));
+    out += "\x1b[2J";
+    for (int r = 1; r <= shown_rows_; ++r)
+        std::fill_n(&front_[index(r, 1)], shown_columns_, blank_value(static_cast<std::uint8_t>(best)));
+}
+
+void ScreenRenderer::emit_row(std::string& out, int row) {
+    const int n = shown_columns_;
+    Value* b = &back_[index(row, 1)];
+    Value* f = &front_[index(row, 1)];
+    int first = 1;
+    while (first <= n && b[first - 1] == f[first - 1]) ++first;
+    if (first > n) return;
+    int last = n;
+    while (b[last - 1] == f[last - 1]) --last;
+    // What a cell shows once drawn: a never-drawn one is a blank in 0x07.
+    auto drawn = [b](int c) { return b[c - 1] >= untouched ? blank_value(0x07) : b[c - 1]; };
+    auto is_blank = [](Value v) { return (v & 0xFF) == 0x20; };
+
+    // A row that ends in blanks of one attribute ends with EL, where the
+    // display reaches the terminal's right edge.
+    int tail = 0;
+    const Value tail_value = drawn(n);
+    if (traits_.erase_fills && n == columns_ && is_blank(tail_value)) {
+        int k = n;
+        while (k > first && drawn(k - 1) == tail_value) --k;
+        while (k <= n && b[k - 1] == f[k - 1]) ++k;
+        if (k <= n && last - k + 1 > 3) {
+            tail = k;
+            last = k - 1;
+            while (last >= first && b[last - 1] == f[last - 1]) --last;
+        }
+    }
+
+    for (int c = first; c <= last;) {
+        if (b[c - 1] == f[c - 1]) {
+            ++c;
+            continue;
+        }
+        const Value v = drawn(c);
+        if (traits_.erase_fills && is_blank(v)) {
+            int run = 1;
+            while (c + run <= last && drawn(c + run) == v) ++run;
+            // ECH and the move past it cost about nine bytes; at the end, about five.
+            if (run >= (c + run - 1 == last ? 6 : 10)) {
+                move_to(out, row, c);
+                emit_attribute(out, attribute_of(v));
+                append_csi_count(out, run, 'X');
+                std::copy_n(b + (c - 1), run, f + (c - 1));
+                c += run;
+                continue;
+            }
+        }
+        // Bridge a short gap of unchanged cells by drawing them again when
+        // that is shorter than a cursor move.
+        if (at_row_ == row && at_column_ < c && at_column_ > 0) {
+            std::string move;
+            append_move(move, row, c);
+            std::size_t cost = 0;
+            bool bridge = true;
+            for (int g = at_column_; g < c && bridge; ++g) {
+                if (b[g - 1] != f[g - 1] || attribute_of(drawn(g)) != sgr_attribute_)
+                    bridge = false;
+                else
+                    cost += glyphs_.bytes(character_of(drawn(g))).size();
+                if (cost > move.size()) bridge = false;
+            }
+            if (bridge) {
+                for (int g = at_column_; g < c; ++g) emit_glyph(out, drawn(g));
+                at_column_ = c;
+            }
+        }
+        move_to(out, row, c);
+        emit_attribute(out, attribute_of(v));
+        emit_glyph(out, v);
+        f[c - 1] = b[c - 1];
+        // Past the terminal's last column the cursor's place differs between
+        // terminals: the next move is absolute.
+        if (++at_column_ > columns_) at_row_ = at_column_ = 0;
+        ++c;
+    }
+    if (tail) {
+        move_to(out, row, tail);
+        emit_attribute(out, attribute_of(tail_value));
+        out += "\x1b[K";
+        std::copy_n(b + (tail - 1), n - tail + 1, f + (tail - 1));
+    }
+}
+
+void ScreenRenderer::emit_cursor(std::string& out, bool final) {
+    if (!cursor_touched_) return;
+    int row = std::clamp(cursor_.row, 1, shown_rows_);
+    int column = std::clamp(cursor_.column, 1, shown_columns_);
+    if ((cursor_.visible || final) && (at_row_ != row || at_column_ != column))
+        move_to(out, row, column);
+    if (final || !cursor_.visible) return;  // the restore shows the user's cursor
+    std::string shape = shape_bytes(cursor_.shape);
+    if (!shape_known_ || shape_bytes(shape_) != shape) {
+        out += shape;
+        shape_ = cursor_.shape;
+        shape_known_ = true;
+        if (!shape_ever_set_) {
+            shape_ever_set_ = true;
+            restore_changed_ = true;
+        }
+    }
+    if (!cursor_shown_) {
+        out += "\x1b[?25h";
+        cursor_shown_ = true;
+    }
+}
+
+std::string ScreenRenderer::shape_bytes(CursorShape shape) const {
+    int lines = shape.end_line >= shape.start_line ? shape.end_line - shape.start_line + 1 : 8;
+    if (traits_.linux_console) {
+        // The console's software cursor: 2 underline, 3 lower third, 4 lower
+        // half, 5 two thirds, 6 full block.
+        int size = lines <= 2 ? 2 : lines == 3 ? 3 : lines == 4 ? 4 : lines <= 6 ? 5 : 6;
+        std::string s = "\x1b[?";
+        append_number(s, size);
+        s += 'c';
+        return s;
+    }
+    // DECSCUSR has no half block: anything taller than an underline is a
+    // block. Both blink, as the PC's cursor does.
+    return lines <= 2 ? "\x1b[3 q" : "\x1b[1 q";
+}
+
+void ScreenRenderer::emit_attribute(std::string& out, std::uint8_t attribute) {
+    if (sgr_attribute_ == attribute) return;
+    out += sgr_[attribute];
+    sgr_attribute_ = attribute;
+}
+
+void ScreenRenderer::emit_glyph(std::string& out, Value v) {
+    out += glyphs_.bytes(character_of(v));
+}
+
+void ScreenRenderer::move_to(std::string& out, int row, int column) {
+    if (at_row_ == row && at_column_ == column) return;
+    append_move(out, row, column);
+    at_row_ = row;
+    at_column_ = column;
+}
+
+void ScreenRenderer::append_move(std::string& out, int row, int column) const {
+    std::string best;
+    append_cup(best, row, column);
+    if (at_row_ > 0) {
+        std::string alt;
+        if (row == at_row_) {
+            if (column == 1)
+                alt = "\r";
+            else if (column > at_column_)
+                append_csi_count(alt, column - at_column_, 'C');
+            else if (column == at_column_ - 1)
+                alt = "\b";
+            else
+                append_csi_count(alt, at_column_ - column, 'D');
+        } else if (row == at_row_ + 1 && column == 1 && row <= rows_ &&
+                   at_row_ != (region_bottom_ > 0 ? region_bottom_ : rows_) && region_bottom_ >= 0) {
+            alt = "\r\n";  // a line feed that cannot scroll: not on the region's last line
+        }
+        if (!alt.empty() && alt.size() < best.size()) best = alt;
+    }
+    out += best;
+}

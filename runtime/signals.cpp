@@ -1,0 +1,218 @@
+#include "runtime/signals.h"
+
+#include <cerrno>
+#include <csignal>
+
+#include "platform/platform.h"
+#include "runtime/break_poll.h"
+#include "runtime/faults.h"
+#include "runtime/run_state.h"
+
+namespace {
+
+TerminalSignalHooks terminal_hooks;
+
+// One signal of the guard: what it does, and what it found.
+struct Guarded {
+    int signal;
+    void (*handler)(int);
+    bool respects_ignored;  // left alone when found ignored
+    bool taken = false;     // our handler is in place; before holds what was
+    struct sigaction before = {};
+};
+
+void give_back_terminal() {
+    if (terminal_hooks.give_back)
+        terminal_hooks.give_back();
+}
+
+// Gives the terminal back and ends the process by the same signal: the
+// disposition was reset to the default on entry (SA_RESETHAND), so the signal
+// raised again ends the process once this handler returns, or at once.
+void on_ending_signal(int signal) {
+    const int saved_errno = errno;
+    give_back_terminal();
+    raise(signal);
+    errno = saved_errno;
+}
+
+Guarded* guarded_entry(int signal);
+
+// Gives the terminal back, then lets the disposition found at start act on the
+// same signal: the default (a core dump) as a rule, a sanitizer's report
+// where one was there first.
+void on_crash_signal(int signal) {
+    const int saved_errno = errno;
+    give_back_terminal();
+    if (Guarded* entry = guarded_entry(signal))
+        sigaction(signal, &entry->before, nullptr);
+    raise(signal);
+    errno = saved_errno;
+}
+
+// A stop from outside: the terminal goes back to the shell before the process
+// stops. SIGSTOP, not SIGTSTP again: a process group without a controlling
+// shell would discard a second SIGTSTP and run on without its terminal.
+void on_stop_signal(int) {
+    const int saved_errno = errno;
+    give_back_terminal();
+    raise(SIGSTOP);
+    errno = saved_errno;
+}
+
+void on_continue_signal(int) {
+    const int saved_errno = errno;
+    if (terminal_hooks.continued)
+        terminal_hooks.continued();
+    errno = saved_errno;
+}
+
+void on_resize_signal(int) {
+    const int saved_errno = errno;
+    if (terminal_hooks.resized)
+        terminal_hooks.resized();
+    errno = saved_errno;
+}
+
+Guarded guarded[] = {
+    {SIGTERM, on_ending_signal, true},
+    {SIGHUP, on_ending_signal, true},
+    {SIGQUIT, on_ending_signal, true},
+    {SIGINT, on_ending_signal, true},
+    {SIGSEGV, on_crash_signal, false},
+    {SIGBUS, on_crash_signal, false},
+    {SIGABRT, on_crash_signal, false},
+    {SIGTSTP, on_stop_signal, true},
+    {SIGCONT, on_continue_signal, false},
+    {SIGWINCH, on_resize_signal, false},
+    {SIGPIPE, SIG_IGN, false},
+};
+
+Guarded* guarded_entry(int signal) {
+    for (Guarded& entry : guarded)
+        if (entry.signal == signal)
+            return &entry;
+    return nullptr;
+}
+
+struct sigaction action_for(const Guarded& entry) {
+    struct sigaction action = {};
+    action.sa_handler = entry.handler;
+    sigfillset(&action.sa_mask);
+    if (entry.handler == on_ending_signal)
+        action.sa_flags = SA_RESETHAND;
+    else if (entry.handler == on_continue_signal || entry.handler == on_resize_signal)
+        action.sa_flags = SA_RESTART;
+    // SIGCONT must not be held back while the stop handler waits in SIGSTOP.
+    if (entry.handler == on_stop_signal)
+        sigdelset(&action.sa_mask, SIGCONT);
+    return action;
+}
+
+struct sigaction before_early_division = {};
+struct sigaction before_fault_handlers = {};
+struct sigaction before_break = {};
+
+void on_early_division_fault(int) { early_division_fault(); }
+
+// Runs in place of the faulting instruction, which is the program's own
+// arithmetic and never an interrupted system call: the report and the end road
+// can run here. An error handed to an interceptor would be thrown, and nothing
+// may be thrown out of a signal handler, so a fault always ends the program.
+void on_fault(int, siginfo_t* info, void*) {
+    run_state().interceptor = false;
+    switch (info->si_code) {
+    case FPE_INTOVF:
+        overflow_trap();
+    case FPE_FLTINV:
+        raise_floating_point_exception(0x81);
+    case FPE_FLTDIV:
+        raise_floating_point_exception(0x83);
+    case FPE_FLTOVF:
+        raise_floating_point_exception(0x84);
+    default:
+        division_fault();
+    }
+}
+
+void on_break_signal(int) {
+    const int saved_errno = errno;
+    record_stop_event();
+    if (Keyboard* keyboard = platform().keyboard)
+        keyboard->wake();
+    errno = saved_errno;
+}
+
+void install_sigfpe(void (*handler)(int), struct sigaction& before) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGFPE, &action, &before);
+}
+
+}  // namespace
+
+void guard_signals(TerminalSignalHooks hooks) {
+    terminal_hooks = hooks;
+    for (Guarded& entry : guarded) {
+        struct sigaction found = {};
+        sigaction(entry.signal, nullptr, &found);
+        if (entry.respects_ignored && found.sa_handler == SIG_IGN)
+            continue;
+        const struct sigaction action = action_for(entry);
+        sigaction(entry.signal, &action, &entry.before);
+        entry.taken = true;
+    }
+}
+
+void unguard_signals() {
+    for (Guarded& entry : guarded) {
+        if (!entry.taken)
+            continue;
+        sigaction(entry.signal, &entry.before, nullptr);
+        entry.taken = false;
+    }
+}
+
+void install_early_division_handler() {
+    install_sigfpe(on_early_division_fault, before_early_division);
+}
+
+void remove_early_division_handler() { sigaction(SIGFPE, &before_early_division, nullptr); }
+
+void install_fault_handlers() {
+    struct sigaction action = {};
+    action.sa_sigaction = on_fault;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGFPE, &action, &before_fault_handlers);
+}
+
+void remove_fault_handlers() { sigaction(SIGFPE, &before_fault_handlers, nullptr); }
+
+bool take_over_break_checking() {
+    struct sigaction action = {};
+    action.sa_handler = on_break_signal;
+    action.sa_flags = SA_RESTART;
+    sigfillset(&action.sa_mask);
+    sigaction(SIGINT, &action, &before_break);
+    return before_break.sa_handler != SIG_IGN;
+}
+
+void restore_break_checking() { sigaction(SIGINT, &before_break, nullptr); }
+
+StartupSystem posix_startup_system(TerminalSignalHooks hooks) {
+    StartupSystem system;
+    system.memory = default_memory_figures();
+    system.guard_signals = [hooks] { guard_signals(hooks); };
+    system.unguard_signals = unguard_signals;
+    system.install_early_division_handler = install_early_division_handler;
+    system.remove_early_division_handler = remove_early_division_handler;
+    system.install_fault_handlers = install_fault_handlers;
+    system.remove_fault_handlers = remove_fault_handlers;
+    if (hooks.give_back)
+        system.give_back_terminal = hooks.give_back;
+    system.take_over_break_checking = take_over_break_checking;
+    system.restore_break_checking = restore_break_checking;
+    return system;
+}

@@ -1,0 +1,44 @@
+#include "console/power_of_ten_table.h"
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/both_backends.h"
+#include "tools/power_table_generator.h"
+
+namespace {
+
+TEST(PowerOfTenTable, AgreesWithTheExactRecomputation) {
+    EXPECT_EQ(check_power_table(stderr), 0);
+}
+
+TEST(PowerOfTenTable, FindsTheRowOfEachOctalDigit) {
+    int scale = 1;
+    for (int place = 0; place < 3; ++place, scale *= 8) {
+        for (int digit = 1; digit <= (place < 2 ? 7 : 5); ++digit) {
+            EXPECT_EQ(power_of_ten_row(place, digit, false).exponent, digit * scale);
+            EXPECT_EQ(power_of_ten_row(place, digit, true).exponent, -digit * scale);
+        }
+    }
+}
+
+class PowerOfTenScaling : public BothBackends {};
+INSTANTIATE_TEST_SUITE_P(Backends, PowerOfTenScaling, both_backends(), backend_name);
+
+// One rounded product per nonzero octal digit, the lowest digit first: 10^346
+// (octal 532) is 10^2, then 10^24, then 10^320, each product rounded.
+TEST_P(PowerOfTenScaling, MultipliesByOneFactorPerOctalDigit) {
+    Extended one = ext_from_int64(1);
+    Extended expected = ext_mul(ext_mul(ext_mul(one, exact_power_of_ten(-2)),
+                                        exact_power_of_ten(-24)),
+                                exact_power_of_ten(-320));
+    EXPECT_EQ(scale_by_power_of_ten(one, -346), expected);
+    EXPECT_EQ(scale_by_power_of_ten(one, 0), one);
+    EXPECT_EQ(scale_by_power_of_ten(one, 64), exact_power_of_ten(64));
+    Extended seven = ext_from_int64(7);
+    EXPECT_EQ(scale_by_power_of_ten(seven, 9),
+              ext_mul(ext_mul(seven, exact_power_of_ten(1)), exact_power_of_ten(8)));
+}
+
+}  // namespace

@@ -1,0 +1,319 @@
+// The terminal display on a pseudo-terminal: what it sends at the take-over,
+// on each update and at the end, and what it never sends.
+#include "platform/posix/terminal_display.h"
+
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/posix/terminal.h"
+#include "tests/support/pseudo_terminal.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Sets an environment variable for one scope (the terminal reads TERM and
+// COLORTERM when it is made).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+bool same_settings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+termios settings_of(int fd) {
+    termios t{};
+    EXPECT_EQ(tcgetattr(fd, &t), 0);
+    return t;
+}
+
+void draw_something(PosixDisplay& display) {
+    display.fill(1, 1, 25, 80, 0x1F);
+    const std::uint8_t text[] = "Hello";
+    display.write_cells(2, 3, text, 5, 0x1F);
+    display.place_cursor(2, 8);
+    display.show_cursor(overwrite_cursor);
+}
+
+constexpr std::string_view set_up = "\x1b[?7;25s\x1b[?7l";
+constexpr std::string_view restore_end = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?7;25r";
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+}  // namespace
+
+TEST(DisplayGeometry, FollowsTheTerminalsSize) {
+    struct Case {
+        int columns, rows, width, height;
+        bool usable;
+    };
+    const Case cases[] = {
+        {80, 25, 80, 25, true},  {132, 60, 80, 25, true},  // larger: the top-left corner
+        {79, 25, 40, 25, true},  {40, 24, 40, 25, true},   // 24 rows: the label row is off-screen
+        {80, 43, 80, 43, true},  {80, 50, 80, 50, true},  {80, 44, 80, 25, true},
+        {39, 25, 40, 25, false}, {80, 23, 80, 25, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+        DisplayGeometry g = display_geometry(c.columns, c.rows);
+        EXPECT_EQ(g.width, c.width);
+        EXPECT_EQ(g.height, c.height);
+        EXPECT_EQ(g.usable, c.usable);
+        EXPECT_EQ(g.reason.empty(), c.usable);
+        EXPECT_EQ(g.reason.find('\n'), std::string::npos);
+    }
+}
+
+TEST(PosixDisplay, ATooSmallTerminalSaysWhy) {
+    PseudoTerminal pty(30, 20);
+    PosixTerminal terminal(pty.slave(), pty.slave());
+    PosixDisplay display(terminal);
+    std::string reason;
+    EXPECT_FALSE(display.usable(reason));
+    EXPECT_EQ(reason, "the terminal has 30 columns; the display needs at least 40");
+    EXPECT_EQ(pty.read_output(50ms), "");
+}
+
+TEST(PosixDisplay, TakesOverSavingModesAndPutsThemBack) {
+    ScopedEnv term("TERM", "xterm-256color");
+    PseudoTerminal pty(80, 25);
+    termios before = settings_of(pty.slave());
+    PosixTerminal terminal(pty.slave(), pty.slave());
+    PosixDisplay display(terminal);
+    EXPECT_EQ(display.mode(), (DisplayMode{true, 80, 25}));
+    display.present();
+    EXPECT_EQ(pty.read_output(50ms), "") << "nothing drawn, nothing sent";
+
+    draw_something(display);
+    display.present();
+    std::string first = pty.read_output(1s, "\x1b[?2026l");
+    EXPECT_TRUE(starts_with(first, std::string(set_up) + "\x1b[?2026h")) << first;
+    EXPECT_TRUE(contains(first, "Hello"));
+    EXPECT_TRUE(contains(first, "\x1b[3 q"));  // the overwrite cursor: underline
+    EXPECT_FALSE(contains(first, "\x1b[?1049h"));  // never the alternate screen
+    EXPECT_FALSE(same_settings(settings_of(pty.slave()), before));  // raw while running
+
+    display.present();
+    EXPECT_EQ(pty.read_output(50ms), "") << "no change, no bytes";
+
+    const std::uint8_t more[] = "!";
+    display.write_cells(2, 8, more, 1, 0x1F);
+    display.place_cursor(2, 9);
+    display.present();
+    std::string update = pty.read_output(1s, "\x1b[?2026l");
+    EXPECT_EQ(update, "\x1b[?2026h!\x1b[?2026l");  // only what changed
+
+    display.place_cursor(3, 1);
+    display.release();
+    std::string last = pty.read_output(1s, "\x1b[0 q");
+    EXPECT_TRUE(contains(last, "\r\n"));  // the cursor where the console left it: (3, 1)
+    EXPECT_TRUE(contains(last, restore_end));
+    EXPECT_TRUE(contains(last, "\x1b[0 q"));  // the user's cursor shape
+    // The defaults come before XTRESTORE, which a terminal that saved gets back.
+    EXPECT_LT(last.find("\x1b[?7h"), last.find("\x1b[?7;25r"));
+    EXPECT_TRUE(same_settings(settings_of(pty.slave()), before));
+
+    display.release();
+    display.present();
+    EXPECT_EQ(pty.read_output(50ms), "") << "released once";
+}
+
+TEST(PosixDisplay, HandsTheRestoreBytesToTheTerminalForItsSignalHandlers) {
+    ScopedEnv term("TERM", "xterm-256color");
+    PseudoTerminal pty(80, 25);
+    PosixTerminal terminal(pty.slave(), pty.slave());
+    PosixDisplay display(terminal);
+    draw_something(display);
+    display.present();
+    pty.read_output(1s, "\x1b[?2026l");
+    terminal.give_back();  // what a SIGTERM handler does
+    std::string restore = pty.read_output(1s, "\x1b[0 q");
+    EXPECT_TRUE(starts_with(restore, "\x1b[?2026l"));  // an update cut short is closed
+    EXPECT_TRUE(contains(restore, restore_end));
+    EXPECT_TRUE(contains(restore, "\x1b[0 q"));
+}
+
+TEST(PosixDisplay, AfterAStopTakesTheTerminalAgainAndRepaints) {
+    ScopedEnv term("TERM", "xterm-256color");
+    PseudoTerminal pty(80, 25);
+    termios before = settings_of(pty.slave());
+    PosixTerminal terminal(pty.slave(), pty.slave());
+    PosixDisplay display(terminal);
+    draw_something(display);
+    display.present();
+    pty.read_output(1s, "\x1b[?2026l");
+    terminal.give_back();  // SIGTSTP
+    pty.read_output(1s, "\x1b[0 q");
+    EXPECT_TRUE(same_settings(settings_of(pty.slave()), before));
+    terminal.continued = true;  // SIGCONT
+    display.present();
+    std::string again = pty.read_output(1s, "\x1b[?2026l");
+    EXPECT_TRUE(starts_with(again, set_up)) << again;
+    EXPECT_TRUE(contains(again, "Hello"));
+    EXPECT_TRUE(contains(again, "\x1b[3 q"));
+    EXPECT_FALSE(same_settings(settings_of(pty.slave()), before));
+    display.release();
+}
+
+TEST(PosixDisplay, AfterAResizeRepaintsWithinTheNewSizeKeepingItsOwn) {
+    ScopedEnv term("TERM", "xterm-256color");
+    PseudoTerminal pty(80, 25);
+    PosixTerminal terminal(pty.slave(), pty.slave());
+    PosixDisplay display(terminal);
+    draw_something(display);
+    display.present();
+    pty.read_output(1s, "\x1b[?2026l");
+    winsize size{};
+    size.ws_col = 100;
+    size.ws_row = 30;
+    ASSERT_EQ(ioctl(pty.master(), TIOCSWINSZ, &size), 0);
+    terminal.resized = true;  // SIGWINCH
+    display.present();
+    std::string repaint = pty.read_output(1s, "\x1b[?2026l");
+    EXPECT_TRUE(contains(repaint, "Hello"));
+    EXPECT_TRUE(contains(repaint, "\x1b[1;81H\x1b[K"));  // the new area beside it blanked
+    EXPECT_EQ(display.mode(), (DisplayMode{true, 80, 25}));
+    display.release();
+}
+
+TEST(PosixDisplay, ReadsTheStartPositionOnceWithTheTerminalTaken) {
+    ScopedEnv term("TERM", "xterm-256color");
+    PseudoTerminal pty(80, 25);
+    PosixTerminal terminal(pty.slave(), pty.slave());
+    PosixDisplay display(terminal);
+    int queries = 0;
+    bool raw_during_query = false;
+    display.set_cursor_query([&]() -> std::optional<std::pair<int, int>> {
+        ++queries;
+        raw_during_query = (settings_of(pty.slave()).c_lflag & (ICANON | ECHO)) == 0;
+        return std::pair{7, 81};  // tmux while a wrap is pending
+    });
+    CursorState start = display.cursor();
+    EXPECT_EQ(queries, 1);
+    EXPECT_TRUE(raw_during_query);
+    EXPECT_EQ(start.row, 7);
+    EXPECT_EQ(start.column, 80);
+    EXPECT_FALSE(start.shape_valid);
+    display.cursor();
+    EXPECT_EQ(queries, 1);
+    display.release();
+}
+
+TEST(PosixDisplay, AsksNoStartPositionWhereNoAnswerCanCome) {
+    struct Case {
+        const char* name;
+        const char* term;
+        bool keys;
+        bool answers;
+    };
+    const Case cases[] = {
+        {"TERM=dumb", "dumb", true, true},
+        {"TERM unset", nullptr, true, true},
+        {"standard input redirected", "xterm-256color", false, true},
+        {"no answer", "xterm-256color", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv term("TERM", c.term);
+        PseudoTerminal pty(80, 25);
+        PosixTerminal terminal(c.keys ? pty.slave() : -1, pty.slave());
+        PosixDisplay display(terminal);
+        int queries = 0;
+        display.set_cursor_query([&]() -> std::optional<std::pair<int, int>> {
+            ++queries;
+            if (c.answers) return std::pair{10, 10};
+            return std::nullopt;
+        });
+        CursorState start = display.cursor();
+        EXPECT_EQ(queries, c.answers ? 0 : 1);
+        EXPECT_EQ(start.row, 1);
+        EXPECT_EQ(start.column, 1);
+        display.release();
+    }
+}
+
+TEST(PosixDisplay, AddsTheKeyboardsModesToTheSetUpAndTheRestore) {
+    ScopedEnv term("TERM", "xterm-256color");
+    PseudoTerminal pty(80, 25);
+    PosixTerminal terminal(pty.slave(), pty.slave());
+    PosixDisplay display(terminal);
+    display.add_private_mode(1036, true, false);
+    display.add_sequences("\x1b=", "\x1b>");
+    draw_something(display);
+    display.present();
+    std::string first = pty.read_output(1s, "\x1b[?2026l");
+    EXPECT_TRUE(starts_with(first, "\x1b[?7;25;1036s\x1b[?7l\x1b[?1036h\x1b=")) << first;
+    display.release();
+    std::string last = pty.read_output(1s, "\x1b>");
+    EXPECT_TRUE(contains(last, "\x1b[?1036l\x1b[?7;25;1036r")) << last;
+}
+
+TEST(PosixDisplay, WithoutATerminalRunsHeadlessAndWritesNothing) {
+    // A child whose standard input and output are both redirected.
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        int none[2];
+        if (pipe(none) != 0) _exit(1);
+        dup2(none[0], STDIN_FILENO);
+        dup2(output[1], STDOUT_FILENO);
+        close(output[0]);
+        setenv("TERM", "xterm-256color", 1);
+        PosixTerminal terminal;
+        PosixDisplay display(terminal);
+        bool asked = false;
+        display.set_cursor_query([&]() -> std::optional<std::pair<int, int>> {
+            asked = true;
+            return std::nullopt;
+        });
+        CursorState start = display.cursor();
+        draw_something(display);
+        display.beep();
+        display.present();
+        Cell kept = display.cell(2, 3);
+        display.release();
+        bool ok = display.headless() && !asked && start.row == 1 && start.column == 1 &&
+                  kept == (Cell{'H', 0x1F}) && display.mode() == (DisplayMode{true, 80, 25});
+        _exit(ok ? 0 : 2);
+    }
+    close(output[1]);
+    std::string written;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(output[0], buffer, sizeof buffer)) > 0) written.append(buffer, static_cast<std::size_t>(n));
+    close(output[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(written, "");
+}

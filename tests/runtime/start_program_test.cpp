@@ -1,0 +1,318 @@
+#include <string>
+#include <vector>
+
+#include "arithmetic/extended.h"
+#include "calculator/variables.h"
+#include "console/string_space.h"
+#include "runtime/end_road.h"
+#include "runtime/faults.h"
+#include "runtime/hook_list.h"
+#include "runtime/run_state.h"
+#include "runtime/start_program.h"
+#include "runtime/startup_system.h"
+#include "tests/support/memory_platform.h"
+
+namespace {
+
+// What the system was asked to do, in order; the display's release too.
+std::vector<std::string> events;
+
+class RecordingDisplay : public MemoryDisplay {
+public:
+    void release() override {
+        events.push_back("display released");
+        MemoryDisplay::release();
+    }
+};
+
+class StartUp : public MemoryPlatform {
+protected:
+    StartUp() { arrange(); }
+
+    // Fresh records, fresh backends, and a system that records every call.
+    void fresh_start() {
+        reset_all_records();
+        host = MemoryHost{};
+        keyboard = MemoryKeyboard{};
+        recording_display = RecordingDisplay{};
+        arrange();
+    }
+
+    RecordingDisplay recording_display;
+
+private:
+    void arrange() {
+        events.clear();
+        install_platform(&recording_display, &keyboard, &host);
+        StartupSystem& system = startup_system();
+        system.guard_signals = [] { events.push_back("signals guarded"); };
+        system.unguard_signals = [] { events.push_back("signals unguarded"); };
+        system.install_early_division_handler = [] { events.push_back("early division handler"); };
+        system.remove_early_division_handler = [] {
+            events.push_back("early division handler removed");
+        };
+        system.start_floating_point = [](ArithmeticBackend backend) {
+            events.push_back(backend == ArithmeticBackend::software ? "software arithmetic"
+                                                                    : "hardware arithmetic");
+            return true;
+        };
+        system.stop_floating_point = [] { events.push_back("arithmetic stopped"); };
+        system.install_fault_handlers = [] { events.push_back("fault handlers"); };
+        system.remove_fault_handlers = [] { events.push_back("fault handlers removed"); };
+        system.console_unusable = []() -> std::optional<std::string> {
+            events.push_back("console checked");
+            return std::nullopt;
+        };
+        system.give_back_terminal = [] { events.push_back("terminal given back"); };
+        system.take_over_break_checking = [] {
+            events.push_back("break checking off");
+            return true;
+        };
+        system.restore_break_checking = [] { events.push_back("break checking back"); };
+        system.enter_program = [] {
+            events.push_back("calculator entered");
+            end_program();
+        };
+        // The key wait after a report reads no key.
+        host.stdin_redirected = true;
+    }
+};
+
+const std::vector<std::string> whole_start = {
+    "signals guarded",   "early division handler", "hardware arithmetic",
+    "fault handlers",    "console checked",        "break checking off",
+    "calculator entered"};
+
+const std::vector<std::string> whole_undo = {
+    "break checking back",    "display released",   "terminal given back",
+    "fault handlers removed", "arithmetic stopped", "early division handler removed",
+    "signals unguarded"};
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(StartUp, RunsItsStepsInOrderAndPutsEverythingBackOnTheWayOut) {
+    EXPECT_EQ(exit_code_of(start_program), 0);
+    EXPECT_EQ(events, joined(whole_start, whole_undo));
+    EXPECT_EQ(host.stdout_bytes, "");
+    EXPECT_EQ(host.stderr_bytes, "");
+    EXPECT_EQ(undo_stack().count, 0u);
+}
+
+TEST_F(StartUp, HandsTheCalculatorClearedVariablesAndItsSettings) {
+    CalculatorVariables& v = calculator_variables();
+    v.reply = "left over";
+    v.tolerance = v.entered_value = v.low = v.high = v.midpoint = 5;
+    startup_system().enter_program = [] {
+        const CalculatorVariables& v = calculator_variables();
+        EXPECT_EQ(v.reply, "");
+        for (double d : {v.tolerance, v.entered_value, v.low, v.high, v.midpoint})
+            EXPECT_EQ(d, 0.0);
+        EXPECT_TRUE(run_state().break_checking);
+        EXPECT_TRUE(run_state().saved_break_check);
+        EXPECT_EQ(run_state().error, 0);
+        EXPECT_TRUE(start_up_state().calculator_entered);
+        end_program();
+    };
+    EXPECT_EQ(exit_code_of(start_program), 0);
+}
+
+TEST_F(StartUp, GivesTheStringSpaceTheRoomAboveTheStack) {
+    startup_system().memory = MemoryFigures{65536, 1001};
+    startup_system().enter_program = [] {
+        // 65536 less 1001 of static data and 2048 of stack.
+        EXPECT_EQ(start_up_state().plan.string_space, 62487u);
+        end_program();
+    };
+    EXPECT_EQ(exit_code_of(start_program), 0);
+}
+
+TEST_F(StartUp, SetsTheRedirectionFlagsFromTheHost) {
+    struct Case {
+        bool stdin_redirected, stdout_redirected;
+    };
+    for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.stdin_redirected << c.stdout_redirected);
+        fresh_start();
+        host.stdin_redirected = c.stdin_redirected;
+        host.stdout_redirected = c.stdout_redirected;
+        EXPECT_EQ(exit_code_of(start_program), 0);
+        EXPECT_EQ(run_state().stdin_redirected, c.stdin_redirected);
+        EXPECT_EQ(run_state().stdout_redirected, c.stdout_redirected);
+    }
+}
+
+TEST_F(StartUp, LeavesTheBreakPollOffForAModuleThatDoesNotAskForIt) {
+    static const ModuleHeader quiet{{'Q', 'U', 'I', 'E', 'T', ' ', ' ', ' '}, 0, 0, 0, nullptr, {}};
+    startup_system().module = &quiet;
+    startup_system().enter_program = [] {
+        EXPECT_FALSE(run_state().break_checking);
+        end_program();
+    };
+    EXPECT_EQ(exit_code_of(start_program), 0);
+}
+
+struct No87Case {
+    const char* name;
+    std::optional<std::string> value;  // none: not in the environment
+    std::string written;
+    const char* arithmetic;
+};
+
+const No87Case no87_cases[] = {
+    {"unset", std::nullopt, "", "hardware arithmetic"},
+    {"empty", "", "", "software arithmetic"},
+    {"only blanks", "   ", "", "software arithmetic"},
+    {"leading blanks dropped", "  no coprocessor ", "no coprocessor \r\n", "software arithmetic"},
+    {"a tab is not a blank", "\tx", "\tx\r\n", "software arithmetic"},
+};
+
+TEST_F(StartUp, No87ShowsItsValueAndSelectsTheSoftwareArithmetic) {
+    for (const No87Case& c : no87_cases) {
+        SCOPED_TRACE(c.name);
+        fresh_start();
+        if (c.value)
+            host.environment_variables["NO87"] = *c.value;
+        EXPECT_EQ(exit_code_of(start_program), 0);
+        EXPECT_EQ(host.stdout_bytes, c.written);
+        EXPECT_EQ(events.at(2), c.arithmetic);
+    }
+}
+
+TEST_F(StartUp, No87SelectsTheSoftwareBackendOfTheArithmetic) {
+    startup_system().start_floating_point = nullptr;  // the platform's own start
+    host.environment_variables["NO87"] = "";
+    startup_system().enter_program = [] {
+        EXPECT_EQ(arithmetic_backend(), ArithmeticBackend::software);
+        end_program();
+    };
+    EXPECT_EQ(exit_code_of(start_program), 0);
+}
+
+// The failures, driven through the figures and the injected pieces.
+struct FailureCase {
+    const char* name;
+    void (*arrange)();
+    std::string written;              // the whole of standard output, or how it begins
+    bool whole;                       // written is all of it
+    int exit_code;
+    MessageId error;                  // recorded in run_state (0 for the fatal ones)
+    std::vector<std::string> events;  // the system's calls, start to exit
+};
+
+const std::string r6000 = "\r\nrun-time error R6000\r\n- stack overflow\r\n";
+const std::string r6002 = "\r\nrun-time error R6002\r\n- floating point not loaded\r\n";
+const std::string r6003 = "\r\nrun-time error R6003\r\n- integer divide by 0\r\n";
+
+const FailureCase failure_cases[] = {
+    {"the stack would end beyond 64 KiB",
+     [] { startup_system().memory = MemoryFigures{65536, 65536 - 2048 + 1}; }, r6000, true, 255, 0,
+     {"signals guarded", "signals unguarded"}},
+    {"the floating-point support cannot start",
+     [] { startup_system().start_floating_point = [](ArithmeticBackend) { return false; }; },
+     r6002, true, 255, 0,
+     {"signals guarded", "early division handler", "early division handler removed",
+      "signals unguarded"}},
+    {"a division fault before the run time's handlers",
+     [] {
+         startup_system().start_floating_point = [](ArithmeticBackend) -> bool {
+             events.push_back("division fault");
+             early_division_fault();
+         };
+     },
+     r6003, true, 255, 0,
+     {"signals guarded", "early division handler", "division fault",
+      "early division handler removed", "signals unguarded"}},
+    {"a system older than version 2", [] { startup_system().version = SystemVersion{1, 99}; },
+     "", true, 0, 0, {"signals guarded", "signals unguarded"}},
+    {"a system older than version 2.10", [] { startup_system().version = SystemVersion{2, 9}; },
+     "\r\nRequires DOS 2.10 or later\r\n", true, 1, 0x9800,
+     {"signals guarded", "early division handler", "hardware arithmetic", "arithmetic stopped",
+      "early division handler removed", "signals unguarded"}},
+    {"the console cannot be used",
+     [] {
+         startup_system().console_unusable = []() -> std::optional<std::string> {
+             return "the terminal has 60 columns and 20 rows; 80 and 25 are needed";
+         };
+     },
+     "\r\nError during run-time initialization\r\n", true, 1, 0x9801,
+     {"signals guarded", "early division handler", "hardware arithmetic", "fault handlers",
+      "fault handlers removed", "arithmetic stopped", "early division handler removed",
+      "signals unguarded"}},
+    {"no room above the stack",
+     [] { startup_system().memory = MemoryFigures{1000 + 2048 - 1, 1000}; },
+     "\r\nOut of memory\r\n", true, 1, 0x9802,
+     {"signals guarded", "early division handler", "hardware arithmetic", "fault handlers",
+      "console checked", "display released", "terminal given back", "fault handlers removed",
+      "arithmetic stopped", "early division handler removed", "signals unguarded"}},
+    {"a string space too small to set up",
+     [] { startup_system().memory = MemoryFigures{1000 + 2048 + 255, 1000}; },
+     "\r\nOut of memory", false, 1,
+     out_of_memory_error, joined({"signals guarded", "early division handler",
+                                  "hardware arithmetic", "fault handlers", "console checked",
+                                  "break checking off"},
+                                 whole_undo)},
+    {"a frame larger than the stack holds",
+     [] {
+         static const ModuleHeader large{{'L', 'A', 'R', 'G', 'E', ' ', ' ', ' '}, 1, 1910, 0,
+                                         nullptr, {}};
+         startup_system().module = &large;
+     },
+     "\r\nOut of stack space", false, 1, 0x9007,
+     joined({"signals guarded", "early division handler", "hardware arithmetic",
+             "fault handlers", "console checked", "break checking off"},
+            whole_undo)},
+};
+
+TEST_F(StartUp, EachFailureWritesItsMessageAndPutsBackOnlyWhatWasChanged) {
+    for (const FailureCase& c : failure_cases) {
+        SCOPED_TRACE(c.name);
+        fresh_start();
+        c.arrange();
+        EXPECT_EQ(exit_code_of(start_program), c.exit_code);
+        EXPECT_EQ(run_state().error, c.error);
+        if (c.whole)
+            EXPECT_EQ(host.stdout_bytes, c.written);
+        else
+            EXPECT_EQ(host.stdout_bytes.substr(0, c.written.size()), c.written);
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(undo_stack().count, 0u);
+    }
+}
+
+TEST_F(StartUp, AnUnusableConsoleGivesItsReasonOnOneLineOfStandardError) {
+    startup_system().console_unusable = []() -> std::optional<std::string> {
+        return "the terminal has 60 columns and 20 rows; 80 and 25 are needed";
+    };
+    EXPECT_EQ(exit_code_of(start_program), 1);
+    EXPECT_EQ(host.stderr_bytes, "the terminal has 60 columns and 20 rows; 80 and 25 are needed\n");
+}
+
+TEST_F(StartUp, TheLimitsOfThePlanStillStart) {
+    struct Case {
+        const char* name;
+        MemoryFigures figures;
+        std::uint16_t frame_size;
+    };
+    const Case cases[] = {
+        {"the smallest string space just below 64 KiB",
+         {65536, 65536 - 2048 - 256}, 0},
+        {"the smallest string space", {1000 + 2048 + 256, 1000}, 0},
+        {"the largest frame", {65536, 1000}, 2048 - 129 - 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_start();
+        static ModuleHeader module{};
+        module = calculator_module();
+        module.frame_size = c.frame_size;
+        startup_system().module = &module;
+        startup_system().memory = c.figures;
+        EXPECT_EQ(exit_code_of(start_program), 0);
+        EXPECT_EQ(events, joined(whole_start, whole_undo));
+    }
+}
+
+}  // namespace
