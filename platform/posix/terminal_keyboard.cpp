@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "platform/posix/terminal.h"
+#include "platform/posix/terminal_display.h"
 
 namespace {
 
@@ -26,7 +27,19 @@ KeyDecoderSettings decoder_settings(const PosixTerminal& terminal) {
     return settings;
 }
 
+// Reading the terminal from a background process group fails with EIO when
+// SIGTTIN is blocked, as it is on the reader; the keys come back with fg.
+bool in_background(int fd) {
+    pid_t foreground = ::tcgetpgrp(fd);
+    return foreground >= 0 && foreground != ::getpgrp();
+}
+
 }  // namespace
+
+void add_keyboard_modes(PosixDisplay& display) {
+    display.add_sequences("\x1b=", "\x1b>");
+    display.add_private_mode(1036, true, false);
+}
 
 PosixKeyboard::PosixKeyboard(PosixTerminal& terminal) : terminal_(terminal) {}
 
@@ -95,6 +108,11 @@ void PosixKeyboard::read_keys() {
         } else {
             ssize_t got = ::read(terminal_.input_fd(), buffer, sizeof buffer);
             if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+            if (got < 0 && errno == EIO && in_background(terminal_.input_fd())) {
+                pollfd stop{stop_pipe_[0], POLLIN, 0};
+                if (::poll(&stop, 1, 200) > 0) return;
+                continue;
+            }
             // The terminal hung up (or the input broke): no key will come again.
             if (got <= 0) return;
             std::lock_guard lock(mutex_);

@@ -16,9 +16,10 @@
 // (ESC =, so that tmux sends keypad Enter as ESC O M rather than a line feed)
 // and xterm sends Alt with a key as an ESC prefix (DEC private mode 1036, so
 // that Alt-letter is not typed as an accented letter). The display sends both
-// with its set-up and puts them back with its restore bytes (see
-// add_keyboard_modes in terminal_display.h's mechanism); this class sends
-// nothing to the terminal except the cursor-position query.
+// with its set-up and puts them back with its restore bytes, 1036 through
+// XTSAVE / XTRESTORE so that a user who had it on keeps it on:
+// add_keyboard_modes() hands them to it. The keyboard itself sends nothing to
+// the terminal but the cursor-position query.
 #pragma once
 
 #include <atomic>
@@ -35,6 +36,7 @@
 #include "platform/keyboard.h"
 #include "platform/posix/key_decoder.h"
 
+class PosixDisplay;
 class PosixTerminal;
 
 class PosixKeyboard : public Keyboard {
@@ -77,13 +79,6 @@ public:
     // Stops the reader and waits for it to end (the end road; the destructor).
     void stop();
 
-    // The terminal modes this keyboard needs while it runs: keypad application
-    // mode, set up with ESC = and put back with ESC >, and DEC private mode
-    // 1036 (metaSendsEscape), on while running, off by the terminal's default.
-    static constexpr const char* keypad_set_up = "\x1b=";
-    static constexpr const char* keypad_restore = "\x1b>";
-    static constexpr int meta_sends_escape_mode = 1036;
-
 private:
     void read_keys();
     // Passes the decoded events on: keys through the handler into the
@@ -107,3 +102,8 @@ private:
     std::optional<std::pair<int, int>> cursor_report_;
     bool attributes_arrived_ = false;
 };
+
+// Adds the keyboard's terminal modes to the display's set-up and restore
+// (before its first update): keypad application mode, ESC = and back ESC >;
+// DEC private mode 1036 (metaSendsEscape), on while running, off by default.
+void add_keyboard_modes(PosixDisplay& display);
