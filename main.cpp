@@ -49,7 +49,8 @@ int main() {
     keyboard.set_beep([] { display.beep(); });
     install_platform(&display, &keyboard, &host);
 
-    StartupSystem system = posix_startup_system(terminal_hooks);
+    StartupSystem& system = startup_system();
+    system = posix_startup_system(terminal_hooks);
     system.console_unusable = []() -> std::optional<std::string> {
         std::string reason;
         if (display.usable(reason))
@@ -62,6 +63,5 @@ int main() {
         keyboard.stop();
         terminal.give_back();
     };
-    startup_system() = system;
     start_program();
 }

@@ -62,7 +62,8 @@ int ext_compare(Extended a, Extended b) {
 
 int take_arithmetic_exception() {
     // Both backends' marks are taken, so a switch between them loses none.
-    const unsigned marks = soft_backend::take_exception_flags() | x87_backend::take_exception_flags();
+    const unsigned marks =
+        soft_backend::take_exception_flags() | x87_backend::take_exception_flags();
     if ((marks & 0x01) != 0)
         return 0x81;
     if ((marks & 0x04) != 0)

@@ -68,7 +68,8 @@ constexpr Extended signed_zero(bool negative) {
 }
 
 constexpr Extended signed_infinity(bool negative) {
-    return Extended{top_bit, static_cast<std::uint16_t>(exponent_all_ones | (negative ? sign_bit : 0))};
+    return Extended{top_bit,
+                    static_cast<std::uint16_t>(exponent_all_ones | (negative ? sign_bit : 0))};
 }
 
 bool is_signaling(Extended nan) { return (nan.significand & quiet_bit) == 0; }
@@ -158,7 +159,8 @@ bool is_normal_or_zero(Extended x) {
 // round_and_pack() for a result that is normal before rounding, its significand
 // given as the 64 bits kept (top bit set) and the 64 below them; the rare cases
 // (a result outside the normal range) go the general way.
-[[gnu::always_inline]] inline Extended round_normal(std::uint16_t sign, int exponent, std::uint64_t kept, std::uint64_t below) {
+[[gnu::always_inline]] inline Extended round_normal(std::uint16_t sign, int exponent,
+                                                    std::uint64_t kept, std::uint64_t below) {
     if (static_cast<unsigned>(exponent - 1) >= exponent_all_ones - 1) [[unlikely]]
         return round_and_pack(sign != 0, exponent, (static_cast<Wide>(kept) << 64) | below);
     // Up when above the half, or on the half with an odd last place.
@@ -175,8 +177,9 @@ bool is_normal_or_zero(Extended x) {
 
 // The sum of two finite nonzero values, each as sign, exponent and significand
 // with its top bit set (the exponent below 1 for a denormal).
-[[gnu::always_inline]] inline Extended add_finite(std::uint16_t sign, int a_exponent, std::uint64_t a_significand,
-                    std::uint16_t b_sign, int b_exponent, std::uint64_t b_significand) {
+[[gnu::always_inline]] inline Extended add_finite(std::uint16_t sign, int a_exponent,
+                                                  std::uint64_t a_significand, std::uint16_t b_sign,
+                                                  int b_exponent, std::uint64_t b_significand) {
     const bool opposite = sign != b_sign;
     // The larger magnitude first: its sign is the result's, the other is aligned to it.
     if (a_exponent < b_exponent || (a_exponent == b_exponent && a_significand < b_significand)) {
@@ -253,8 +256,9 @@ Extended from_int64(std::int64_t value) {
     const std::uint64_t magnitude =
         negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     const int shift = std::countl_zero(magnitude);
+    const std::uint16_t sign = negative ? sign_bit : 0;
     return Extended{magnitude << shift,
-                    static_cast<std::uint16_t>((exponent_bias + 63 - shift) | (negative ? sign_bit : 0))};
+                    static_cast<std::uint16_t>((exponent_bias + 63 - shift) | sign)};
 }
 
 Extended from_double(double value) {

@@ -348,6 +348,9 @@ PcKey wait_for_key() {
 KeyMeaning next_input_byte() {
     platform().display->present();
     const InputByte input = platform().host->read_stdin_byte();
+    // The read is this wait: a stop (SIGINT) that came meanwhile is taken now,
+    // before the byte, or the end of input, that ended it.
+    poll_break();
     if (input.error != 0) {
         leave_line();
         raise_error(device_error_for_errno(input.error));

@@ -68,25 +68,27 @@ ScreenRenderer::ScreenRenderer(int width, int height, TerminalTraits traits, int
     add_private_mode(25, true, true);    // DECTCEM: the cursor shows only while keys are awaited
 }
 
-void ScreenRenderer::build_colour_table() {
-    for (int a = 0; a < 256; ++a) {
-        std::string& s = sgr_[a];
-        s = "\x1b[0;";
-        if (a & 0x80) s += "5;";
-        int fg = a & 15, bg = (a >> 4) & 7;
-        if (traits_.truecolor) {
-            s += "38;2;";
-            append_rgb(s, pc_colour(fg));
-            s += ";48;2;";
-            append_rgb(s, pc_colour(bg));
-        } else {
-            // Bright foregrounds as 90-97, never as bold: bold is a font on most terminals.
-            append_number(s, (fg < 8 ? 30 : 90) + ansi_order[fg & 7]);
-            s += ';';
-            append_number(s, 40 + ansi_order[bg]);
-        }
-        s += 'm';
+std::string sgr_sequence(std::uint8_t attribute, bool truecolor) {
+    std::string s = "\x1b[0;";
+    if (attribute & 0x80) s += "5;";
+    int fg = attribute & 15, bg = (attribute >> 4) & 7;
+    if (truecolor) {
+        s += "38;2;";
+        append_rgb(s, pc_colour(fg));
+        s += ";48;2;";
+        append_rgb(s, pc_colour(bg));
+    } else {
+        // Bright foregrounds as 90-97, never as bold: bold is a font on most terminals.
+        append_number(s, (fg < 8 ? 30 : 90) + ansi_order[fg & 7]);
+        s += ';';
+        append_number(s, 40 + ansi_order[bg]);
     }
+    s += 'm';
+    return s;
+}
+
+void ScreenRenderer::build_colour_table() {
+    for (int a = 0; a < 256; ++a) sgr_[a] = sgr_sequence(static_cast<std::uint8_t>(a), traits_.truecolor);
 }
 
 Cell ScreenRenderer::cell(int row, int column) const {

@@ -26,6 +26,8 @@ struct Rgb {
 };
 Rgb pc_colour(int number);          // 0..15
 int ansi_colour_index(int number);  // PC order (blue 1, red 4) to ANSI order (red 1, blue 4)
+// The full SGR state that draws an attribute, from SGR 0 on.
+std::string sgr_sequence(std::uint8_t attribute, bool truecolor);
 
 class ScreenRenderer {
 public:

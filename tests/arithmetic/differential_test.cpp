@@ -46,8 +46,9 @@ Extended make(std::uint16_t sign_exponent, std::uint64_t significand) {
 const std::vector<Extended>& edge_values() {
     static const std::vector<Extended> values = [] {
         std::vector<Extended> v;
-        const std::uint64_t significands[] = {top, top | 1, ~0ull, ~0ull - 1, 0xC000000000000000ull,
-                                              0xAAAAAAAAAAAAAAABull, top | (1ull << 11), top | 0x400};
+        const std::uint64_t significands[] = {
+            top, top | 1, ~0ull, ~0ull - 1, 0xC000000000000000ull, 0xAAAAAAAAAAAAAAABull,
+            top | (1ull << 11), top | 0x400};
         const std::uint16_t exponents[] = {1, 2, 64, 0x3BFF, 0x3BCD, 0x3C00, 0x3C01, 0x3FFE, 0x3FFF,
                                            0x4000, 0x403E, 0x43FE, 0x43FF, 0x7FFD, 0x7FFE};
         for (std::uint16_t e : exponents)
@@ -55,23 +56,23 @@ const std::vector<Extended>& edge_values() {
                 for (std::uint16_t sign : {0, 0x8000})
                     v.push_back(make(e | sign, m));
         for (std::uint16_t sign : {0, 0x8000}) {
-            v.push_back(make(sign, 0));                                // zero
-            v.push_back(make(sign, 1));                                // smallest denormal
-            v.push_back(make(sign, top - 1));                          // largest denormal
-            v.push_back(make(sign, 0x0000000100000000ull));            // a denormal
-            v.push_back(make(sign, top));                              // pseudo-denormal
-            v.push_back(make(sign, ~0ull));                            // pseudo-denormal
-            v.push_back(make(sign | 0x7FFF, top));                     // infinity
-            v.push_back(make(sign | 0x7FFF, 0xC000000000000000ull));   // quiet NaN
-            v.push_back(make(sign | 0x7FFF, 0xC000000000000123ull));   // quiet NaN with payload
-            v.push_back(make(sign | 0x7FFF, 0xFFFFFFFFFFFFFFFFull));   // quiet NaN, all ones
-            v.push_back(make(sign | 0x7FFF, top | 1));                 // signaling NaN
-            v.push_back(make(sign | 0x7FFF, top | 0x123));             // signaling NaN
-            v.push_back(make(sign | 0x7FFF, top | (1ull << 61)));      // signaling NaN, high payload
-            v.push_back(make(sign | 0x3FFF, 0x4000000000000000ull));   // unnormal
-            v.push_back(make(sign | 0x3FFF, 0));                       // pseudo-zero
-            v.push_back(make(sign | 0x7FFF, 0));                       // pseudo-infinity
-            v.push_back(make(sign | 0x7FFF, 0x4000000000000000ull));   // pseudo-NaN
+            v.push_back(make(sign, 0));  // zero
+            v.push_back(make(sign, 1));  // smallest denormal
+            v.push_back(make(sign, top - 1));  // largest denormal
+            v.push_back(make(sign, 0x0000000100000000ull));  // a denormal
+            v.push_back(make(sign, top));  // pseudo-denormal
+            v.push_back(make(sign, ~0ull));  // pseudo-denormal
+            v.push_back(make(sign | 0x7FFF, top));  // infinity
+            v.push_back(make(sign | 0x7FFF, 0xC000000000000000ull));  // quiet NaN
+            v.push_back(make(sign | 0x7FFF, 0xC000000000000123ull));  // quiet NaN with payload
+            v.push_back(make(sign | 0x7FFF, 0xFFFFFFFFFFFFFFFFull));  // quiet NaN, all ones
+            v.push_back(make(sign | 0x7FFF, top | 1));  // signaling NaN
+            v.push_back(make(sign | 0x7FFF, top | 0x123));  // signaling NaN
+            v.push_back(make(sign | 0x7FFF, top | (1ull << 61)));  // signaling NaN, high payload
+            v.push_back(make(sign | 0x3FFF, 0x4000000000000000ull));  // unnormal
+            v.push_back(make(sign | 0x3FFF, 0));  // pseudo-zero
+            v.push_back(make(sign | 0x7FFF, 0));  // pseudo-infinity
+            v.push_back(make(sign | 0x7FFF, 0x4000000000000000ull));  // pseudo-NaN
         }
         return v;
     }();
@@ -112,7 +113,8 @@ public:
         case 2:
             return static_cast<std::uint16_t>(0x7FFE - below(80));  // near overflow
         case 3:
-            return static_cast<std::uint16_t>(0x3FFF - 1022 - 80 + below(120));  // double subnormals
+            // the doubles' subnormals
+            return static_cast<std::uint16_t>(0x3FFF - 1022 - 80 + below(120));
         case 4:
             return static_cast<std::uint16_t>(0x3FFF + 1023 - 40 + below(60));  // double overflow
         default:
@@ -165,7 +167,8 @@ public:
         case 0:
             return std::bit_cast<double>(bits());  // any pattern, NaNs included
         case 1:
-            return std::bit_cast<double>((bits() & 0x800FFFFFFFFFFFFFull) >> below(53));  // subnormal
+            // subnormal
+            return std::bit_cast<double>((bits() & 0x800FFFFFFFFFFFFFull) >> below(53));
         case 2:
             return std::bit_cast<double>((bits() & 0x800FFFFFFFFFFFFFull) |
                                          static_cast<std::uint64_t>(0x7FE - below(3)) << 52);

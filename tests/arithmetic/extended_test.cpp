@@ -104,19 +104,24 @@ struct ToDoubleCase {
 };
 const ToDoubleCase to_double_cases[] = {
     {"1/10 gives the double 0.1", make(0x3FFB, 0xCCCCCCCCCCCCCCCDull), 0x3FB999999999999Aull},
-    {"1 + 2^-53: a tie stays even", make(0x3FFF, (1ull << 63) | (1ull << 10)), 0x3FF0000000000000ull},
-    {"1 + 3*2^-53: a tie goes up", make(0x3FFF, (1ull << 63) | (3ull << 10)), 0x3FF0000000000002ull},
-    {"just above a tie goes up", make(0x3FFF, (1ull << 63) | (1ull << 10) | 1), 0x3FF0000000000001ull},
+    {"1 + 2^-53: a tie stays even", make(0x3FFF, (1ull << 63) | (1ull << 10)),
+     0x3FF0000000000000ull},
+    {"1 + 3*2^-53: a tie goes up", make(0x3FFF, (1ull << 63) | (3ull << 10)),
+     0x3FF0000000000002ull},
+    {"just above a tie goes up", make(0x3FFF, (1ull << 63) | (1ull << 10) | 1),
+     0x3FF0000000000001ull},
     {"2^-1075: a tie to zero", make(0x3FFF - 1075, 1ull << 63), 0},
     {"-2^-1075: a tie to minus zero", make(0xBFFF - 1075, 1ull << 63), 1ull << 63},
     {"just above 2^-1075 gives the smallest subnormal", make(0x3FFF - 1075, (1ull << 63) | 1), 1},
-    {"1.5 * 2^-1074: a subnormal tie going up to even", make(0x3FFF - 1074, 0xC000000000000000ull), 2},
+    {"1.5 * 2^-1074: a subnormal tie going up to even", make(0x3FFF - 1074, 0xC000000000000000ull),
+     2},
     {"the largest subnormal rounding up into the normals", make(0x3FFF - 1023, ~0ull),
      0x0010000000000000ull},
     {"the largest double plus a quarter unit", make(0x3FFF + 1023, ~0ull << 11 | (1ull << 9)),
      0x7FEFFFFFFFFFFFFFull},
     {"an extended denormal is below every double", make(0x0000, 1ull << 62), 0},
-    {"a NaN keeps its payload's top bits", make(0xFFFF, 0xC000000000000800ull), 0xFFF8000000000001ull},
+    {"a NaN keeps its payload's top bits", make(0xFFFF, 0xC000000000000800ull),
+     0xFFF8000000000001ull},
 };
 
 TEST_P(ExtendedOnEachBackend, RoundsToTheKnownDoubles) {
@@ -146,7 +151,8 @@ TEST_P(ExtendedOnEachBackend, ComparesByValue) {
     EXPECT_EQ(ext_compare(two, one), 1);
     EXPECT_EQ(ext_compare(negative_zero, zero), 0);
     EXPECT_EQ(ext_compare(make(0xBFFF, 1ull << 63), make(0xBFFF, 0xC000000000000000ull)), 1);
-    EXPECT_EQ(ext_compare(make(0x0000, 1ull << 63), make(0x0001, 1ull << 63)), 0);  // pseudo-denormal
+    // A pseudo-denormal equals the normal number of the same value.
+    EXPECT_EQ(ext_compare(make(0x0000, 1ull << 63), make(0x0001, 1ull << 63)), 0);
     EXPECT_EQ(ext_compare(smallest_denormal, zero), 1);
     EXPECT_EQ(ext_compare(make(0xFFFF, 1ull << 63), largest), -1);
     EXPECT_TRUE(ext_less(make(0x8000, 1), zero));
@@ -186,12 +192,12 @@ TEST_P(ExtendedOnEachBackend, ChangesOnlyTheSignForAbsAndNeg) {
     EXPECT_EQ(take_arithmetic_exception(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ExtendedOnEachBackend,
-                         ::testing::Values(ArithmeticBackend::hardware, ArithmeticBackend::software),
-                         [](const auto& info) {
-                             return info.param == ArithmeticBackend::hardware ? "Hardware"
-                                                                              : "Software";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Backends, ExtendedOnEachBackend,
+    ::testing::Values(ArithmeticBackend::hardware, ArithmeticBackend::software),
+    [](const auto& info) {
+        return info.param == ArithmeticBackend::hardware ? "Hardware" : "Software";
+    });
 
 TEST(ArithmeticBackendSwitch, SelectsTheSoftwareOnRequest) {
     select_arithmetic_backend(ArithmeticBackend::software);

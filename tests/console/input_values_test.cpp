@@ -226,3 +226,17 @@ TEST_F(Input, BadNumbersShowTheirLayoutsAndChangeNothing) {
                            {12, 1, enter_a_value + "27", 0x07}}));
     EXPECT_FALSE(run_state().interceptor);
 }
+
+TEST_F(Input, AFixedLengthTextIsCutOrPaddedAndTakesNoStringSpace) {
+    script({typed("abcdef"), pressed(enter_key), typed("ab"), pressed(enter_key)});
+    std::string fixed;
+    input_values("", InputDescriptor{one_text});
+    store_input_text(fixed, 4);
+    end_input();
+    EXPECT_EQ(fixed, "abcd");
+    input_values("", InputDescriptor{one_text});
+    store_input_text(fixed, 4);
+    end_input();
+    EXPECT_EQ(fixed, "ab  ");
+    EXPECT_EQ(string_space_in_use(), 0u);
+}

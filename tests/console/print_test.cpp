@@ -1,6 +1,5 @@
 #include <cmath>
 
-#include "console/format_double.h"
 #include "tests/console/screen_fixture.h"
 
 TEST_F(Screen, AnItemThatWouldCrossTheEdgeStartsANewLine) {
@@ -42,8 +41,6 @@ TEST_F(Screen, TheEmptyTextWithALineEndOnlyEndsTheLine) {
 }
 
 TEST_F(Screen, ANumberIsItsPrintedFormAndOneBlankAfterTheFitTest) {
-    if (format_double(1.0).length == 0)
-        GTEST_SKIP() << "the printed form of a double has not landed yet";
     clear_screen();
     set_color(30, 0);
     print_text("The cube root is ", false);

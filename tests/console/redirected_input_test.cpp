@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "console/line_input.h"
+#include "runtime/break_poll.h"
 #include "tests/console/editor_fixture.h"
 
 namespace {
@@ -110,6 +111,14 @@ TEST_F(RedirectedInput, CtrlCStops) {
     redirect_stdin("ab\x03" "cd\r");
     EXPECT_EQ(exit_code_of([] { read_line(); }), 0);
     EXPECT_EQ(line(), "ab");
+}
+
+TEST_F(RedirectedInput, AStopThatCameDuringTheReadIsTakenBeforeItsByte) {
+    run_state().break_checking = true;
+    redirect_stdin("");
+    record_stop_event();
+    EXPECT_EQ(exit_code_of([] { read_line(); }), 0);
+    EXPECT_EQ(run_state().error, break_message);
 }
 
 TEST_F(RedirectedInput, NoKeyIsAwaitedFromTheKeyboard) {

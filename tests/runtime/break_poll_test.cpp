@@ -165,6 +165,18 @@ TEST_F(BreakPoll, StopsAtTheNextPollOfALoop) {
     EXPECT_FALSE(run_state().stop_requested);
 }
 
+TEST_F(BreakPoll, WithNothingRecordedTouchesNeitherKeyboardNorDisplay) {
+    keyboard.type(letter_a);
+    const int presents = display.presents;
+    for (int i = 0; i < 100; ++i)
+        poll_break();
+    EXPECT_EQ(keyboard.script_left(), 1u) << "the poll looked for a key";
+    EXPECT_EQ(keyboard.waits, 0);
+    EXPECT_EQ(keyboard.discards, 0);
+    EXPECT_EQ(display.presents, presents);
+    EXPECT_EQ(host.stdout_bytes, "");
+}
+
 TEST_F(BreakPoll, DoesNothingWhenBreakCheckingIsOff) {
     run_state().break_checking = false;
     record_stop_event();

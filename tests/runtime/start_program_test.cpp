@@ -124,6 +124,7 @@ TEST_F(StartUp, GivesTheStringSpaceTheRoomAboveTheStack) {
     startup_system().enter_program = [] {
         // 65536 less 1001 of static data and 2048 of stack.
         EXPECT_EQ(start_up_state().plan.string_space, 62487u);
+        EXPECT_EQ(string_space_size(), 62487u);
         end_program();
     };
     EXPECT_EQ(exit_code_of(start_program), 0);
