@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Start-up and the ways out, end to end:
+# - redirected runs: exit codes, and the "NO87" line before anything else;
+# - in tmux, a terminal too small for the display: the start-up failure on
+#   the screen, its reason on standard error, exit code 1, the terminal as it
+#   was;
+# - in tmux at 80x25, the program drawing on the terminal while it reads a
+#   fifo: a stop from outside gives the terminal back, and after the continue
+#   the run goes on to its normal end; a SIGTERM gives the terminal back and
+#   ends the process by that signal. After each end: stty as before, cursor
+#   shown, autowrap on.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+program="$build/torvanex"
+work=$(mktemp -d)
+socket="frame-$$"
+export LC_ALL=C.UTF-8
+tmux=(tmux -u -L "$socket" -f /dev/null)
+cleanup() {
+  exec 3>&- 2>/dev/null || true
+  "${tmux[@]}" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+value() { "${tmux[@]}" display-message -p -t "$1" "$2"; }
+wait_for_file() {
+  for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.1; done
+  fail "timed out waiting for $1"
+}
+wait_for_screen() {  # session, text
+  for _ in $(seq 100); do
+    "${tmux[@]}" capture-pane -p -t "$1" | grep -qF -- "$2" && return 0
+    sleep 0.1
+  done
+  "${tmux[@]}" capture-pane -p -t "$1" >&2
+  fail "timed out waiting for '$2' on the screen"
+}
+# The settings of the pane's terminal, read from outside.
+pane_stty() { stty -g -F "$(value "$1" '#{pane_tty}')"; }
+the_program_in() {  # the torvanex process under the pane's wrapper
+  local shell
+  shell=$(value "$1" '#{pane_pid}')
+  for _ in $(seq 50); do
+    pid=$(ps -o pid=,comm= --ppid "$(ps -o pid= --ppid "$shell" | head -1)" 2>/dev/null |
+          awk '$2 == "torvanex" { print $1 }')
+    [ -n "$pid" ] && { echo "$pid"; return 0; }
+    sleep 0.1
+  done
+  fail "no torvanex process found"
+}
+check_terminal_as_found() {  # session
+  cmp -s "$work/before" "$work/after" || fail "stty changed: $(cat "$work/before") -> $(cat "$work/after")"
+  [ "$(value "$1" '#{cursor_flag}')" = 1 ] || fail "the cursor is hidden after the end"
+  [ "$(value "$1" '#{wrap_flag}')" = 1 ] || fail "autowrap is off after the end"
+}
+
+# Redirected runs.
+printf '\r27\r\r' | NO87='  emulated' "$program" >"$work/out" && rc=0 || rc=$?
+[ "$rc" = 0 ] || fail "scripted run: exit code $rc"
+[ "$(head -c 10 "$work/out" | od -An -c | tr -d ' ')" = 'emulated\r\n' ] ||
+  fail "NO87 line: $(head -c 20 "$work/out" | od -An -c)"
+"$program" </dev/null >"$work/out" && rc=0 || rc=$?
+[ "$rc" = 1 ] || fail "a run ended by an error report: exit code $rc, not 1"
+grep -q 'Input past end of file' "$work/out" || fail "no report of the input's end"
+
+# A terminal too small for the display.
+"${tmux[@]}" new-session -d -x 30 -y 20 -s small "env PS1='$ ' bash --norc --noprofile"
+"${tmux[@]}" send-keys -t small "stty -g > '$work/before'; '$program' 2> '$work/err'; echo \$? > '$work/rc'; stty -g > '$work/after'" Enter
+wait_for_file "$work/rc"
+[ "$(cat "$work/rc")" = 1 ] || fail "too small: exit code $(cat "$work/rc")"
+[ "$(wc -l <"$work/err")" = 1 ] && grep -q '30 columns' "$work/err" ||
+  fail "too small: the reason on standard error was '$(cat "$work/err")'"
+"${tmux[@]}" capture-pane -p -J -t small | tr -d '\n' | grep -q 'Error during run-time initialization' ||
+  fail "too small: no start-up failure on the screen"
+check_terminal_as_found small
+
+# A stop and a continue, then the end; then a SIGTERM.
+mkfifo "$work/in"
+cat >"$work/run.sh" <<SCRIPT
+stty -g > '$work/before'
+'$program' < '$work/in'
+echo \$? > '$work/rc'
+stty -g > '$work/after'
+SCRIPT
+"${tmux[@]}" new-session -d -x 80 -y 25 -s run "env PS1='$ ' bash --norc --noprofile"
+
+rm -f "$work/rc"
+"${tmux[@]}" send-keys -t run "bash '$work/run.sh'" Enter
+exec 3>"$work/in"
+wait_for_screen run "This Program will Figure Out A Cube Root!"
+pid=$(the_program_in run)
+wait_for_file "$work/before"
+[ "$(pane_stty run)" != "$(cat "$work/before")" ] || fail "the terminal was not taken while drawing"
+kill -TSTP "$pid"
+for _ in $(seq 50); do [ "$(ps -o stat= -p "$pid")" = T ] && break; sleep 0.1; done
+[ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] || fail "SIGTSTP did not stop the program"
+[ "$(pane_stty run)" = "$(cat "$work/before")" ] || fail "stopped, the terminal was not given back"
+[ "$(value run '#{cursor_flag}')" = 1 ] || fail "stopped, the cursor is hidden"
+# Continued, the display takes the terminal again with its next update.
+kill -CONT "$pid"
+printf '\r27\r\r' >&3
+exec 3>&-
+wait_for_file "$work/rc"
+[ "$(cat "$work/rc")" = 0 ] || fail "after a stop and a continue: exit code $(cat "$work/rc")"
+wait_for_screen run "Bye now...Please Come Back Soon to Quistellan!"
+sleep 0.2
+check_terminal_as_found run
+
+rm -f "$work/rc" "$work/before" "$work/after"
+"${tmux[@]}" send-keys -t run "clear; bash '$work/run.sh'" Enter
+exec 3>"$work/in"
+wait_for_screen run "This Program will Figure Out A Cube Root!"
+pid=$(the_program_in run)
+kill -TERM "$pid"
+wait_for_file "$work/rc"
+[ "$(cat "$work/rc")" = 143 ] || fail "SIGTERM: exit status $(cat "$work/rc"), not 128 + 15"
+exec 3>&-
+sleep 0.2
+check_terminal_as_found run
+echo "start and end: ok"
