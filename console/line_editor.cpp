@@ -400,7 +400,8 @@ void read_line() {
     Keyboard& keyboard = *platform().keyboard;
     const bool from_input = run_state().stdin_redirected;
     while (!editor.done) {
-        // Keys typed while others already wait are entered together.
+        // Characters typed while more keys already wait stay pending: a burst
+        // is entered as groups, each with one redraw.
         if (!from_input && !keyboard.key_waiting())
             enter_pending();
         show_cursor(editor.insert_mode ? insert_cursor : overwrite_cursor);

@@ -198,8 +198,8 @@ std::string ScreenRenderer::set_up_bytes() const {
     return out;
 }
 
-std::string ScreenRenderer::restore_bytes() const {
-    std::string out = "\x1b[?2026l";
+std::string ScreenRenderer::restore_bytes(bool update_may_be_open) const {
+    std::string out = update_may_be_open ? "\x1b[?2026l" : "";
     // DECSTBM homes the cursor: keep it where the last screen left it.
     if (region_ever_set_) out += "\x1b" "7\x1b[r\x1b" "8";
     out += "\x1b[0m";
@@ -415,13 +415,21 @@ void ScreenRenderer::emit_row(std::string& out, int row) {
             }
         }
         move_to(out, row, c);
-        emit_attribute(out, attribute_of(v));
-        emit_glyph(out, v);
-        f[c - 1] = b[c - 1];
+        const std::uint8_t attribute = attribute_of(v);
+        emit_attribute(out, attribute);
+        // The run of changed cells in this attribute, glyph after glyph.
+        int end = c;
+        do {
+            emit_glyph(out, drawn(end));
+            f[end - 1] = b[end - 1];
+            ++end;
+        } while (end <= last && b[end - 1] != f[end - 1] && attribute_of(drawn(end)) == attribute &&
+                 !(traits_.erase_fills && is_blank(drawn(end))));
+        at_column_ += end - c;
+        c = end;
         // Past the terminal's last column the cursor's place differs between
         // terminals: the next move is absolute.
-        if (++at_column_ > columns_) at_row_ = at_column_ = 0;
-        ++c;
+        if (at_column_ > columns_) at_row_ = at_column_ = 0;
     }
     if (tail) {
         move_to(out, row, tail);

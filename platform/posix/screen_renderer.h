@@ -81,8 +81,8 @@ public:
     // Puts back everything the updates changed: the scroll region (keeping the
     // cursor where it is), colours, the private modes' defaults, then XTRESTORE,
     // the user's cursor shape if it was changed. Safe at any moment: it closes
-    // an unfinished synchronized update first.
-    std::string restore_bytes() const;
+    // an unfinished synchronized update first, unless told none is open.
+    std::string restore_bytes(bool update_may_be_open = true) const;
     // Whether restore_bytes() changed since the last call (the shape or the
     // scroll region was set for the first time).
     bool take_restore_changed();

@@ -181,7 +181,7 @@ void PosixDisplay::release() {
             taken_over_ = true;
         }
         renderer_.render(out, true);
-        out += renderer_.restore_bytes();
+        out += renderer_.restore_bytes(false);  // the last update is complete
         terminal_.write_all(out);
         terminal_.set_restore_bytes("");  // sent just now
     }
