@@ -67,6 +67,18 @@ void write_eight_digits(char* out, std::uint32_t value) {
     }
 }
 
+// The magnitude of a finite, nonzero double as an extended value: exact, so
+// no arithmetic is needed; a subnormal is normalised.
+Extended extended_magnitude(std::uint64_t bits) {
+    std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    int field = static_cast<int>((bits >> 52) & 0x7FF);
+    if (field != 0)
+        return Extended{(fraction | std::uint64_t{1} << 52) << 11,
+                        static_cast<std::uint16_t>(field - 1023 + 16383)};
+    int shift = std::countl_zero(fraction);
+    return Extended{fraction << shift, static_cast<std::uint16_t>(16383 - 1074 + 63 - shift)};
+}
+
 DecimalDigits sixteen_digits(Extended magnitude) {
     int top_bits = static_cast<int>(magnitude.significand >> 56);
     int exponent = estimate_decimal_exponent(magnitude.biased_exponent(), top_bits);
@@ -160,7 +172,7 @@ DoubleText format_double(double value) {
     if (((bits >> 52) & 0x7FF) == 0x7FF)
         raise_error(overflow_error);
 
-    DecimalDigits d = sixteen_digits(ext_abs(ext_from_double(value)));
+    DecimalDigits d = sixteen_digits(extended_magnitude(bits));
     out.put(negative ? '-' : ' ');
     if (d.point <= 16 && d.count - d.point <= 16)
         write_plain(out, d);

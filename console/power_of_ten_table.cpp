@@ -1,7 +1,6 @@
 #include "console/power_of_ten_table.h"
 
-#include <cassert>
-#include <cstdlib>
+#include <array>
 
 // Rebuilt and checked by build/power_table (tools/power_table.cpp) from exact
 // integer arithmetic. Rows: {j, {significand, sign and biased exponent}}.
@@ -51,14 +50,10 @@ const PowerOfTen& power_of_ten_row(int place, int digit, bool negative) {
                                    digit - 1];
 }
 
-Extended scale_by_power_of_ten(Extended value, int exponent) {
-    bool negative = exponent < 0;
-    int magnitude = std::abs(exponent);
-    assert(magnitude < 384);
-    for (int place = 0; magnitude != 0; ++place, magnitude >>= 3) {
-        int digit = magnitude & 7;
-        if (digit != 0)
-            value = ext_mul(value, power_of_ten_row(place, digit, negative).value);
-    }
-    return value;
-}
+// The factors alone, 16 bytes apart, for the scaling's lookups.
+constexpr std::array<Extended, 2 * PowerOfTenTable::positive_count> power_of_ten_factors = [] {
+    std::array<Extended, 2 * PowerOfTenTable::positive_count> values{};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = power_of_ten_table.rows[i].value;
+    return values;
+}();

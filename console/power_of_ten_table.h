@@ -4,6 +4,9 @@
 // the same rounded products.
 #pragma once
 
+#include <array>
+#include <cassert>
+
 #include "arithmetic/extended.h"
 
 struct PowerOfTen {
@@ -24,7 +27,23 @@ extern const PowerOfTenTable power_of_ten_table;
 // The row for 10^(±digit × 8^place), digit 1..7 (1..5 in place 2).
 const PowerOfTen& power_of_ten_row(int place, int digit, bool negative);
 
+// The rows' values alone, in the same order.
+extern const std::array<Extended, 2 * PowerOfTenTable::positive_count> power_of_ten_factors;
+
 // value × 10^exponent as a chain of rounded products: one factor per nonzero
 // octal digit of |exponent|, the lowest digit first. |exponent| must be
 // below 384 (the table ends at 10^±320).
-Extended scale_by_power_of_ten(Extended value, int exponent);
+inline Extended scale_by_power_of_ten(Extended value, int exponent) {
+    bool negative = exponent < 0;
+    unsigned magnitude = static_cast<unsigned>(negative ? -exponent : exponent);
+    assert(magnitude < 384);
+    const Extended* row =
+        power_of_ten_factors.data() + (negative ? PowerOfTenTable::positive_count : 0);
+    if (unsigned digit = magnitude & 7; digit != 0)
+        value = ext_mul(value, row[digit - 1]);
+    if (unsigned digit = (magnitude >> 3) & 7; digit != 0)
+        value = ext_mul(value, row[7 + digit - 1]);
+    if (unsigned digit = magnitude >> 6; digit != 0)
+        value = ext_mul(value, row[14 + digit - 1]);
+    return value;
+}

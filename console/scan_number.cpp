@@ -6,6 +6,8 @@
 #include "console/scan_number.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "arithmetic/extended.h"
@@ -22,10 +24,6 @@ constexpr int exponent_cap = 32767;
 // 2^1024 - 2^970, the midpoint between the largest double and 2^1024: from
 // here on the value would round to an infinity.
 constexpr Extended double_overflow_limit{0xFFFFFFFFFFFFFC00, 17406};
-
-// Integers as written are only compared with 32-bit bounds; beyond this the
-// exact value no longer matters.
-constexpr std::int64_t integer_saturation = std::int64_t{1} << 40;
 
 constexpr std::uint64_t powers_of_ten[held_digits + 1] = {
     1,
@@ -49,100 +47,139 @@ constexpr std::uint64_t powers_of_ten[held_digits + 1] = {
     1000000000000000000,
 };
 
-// The typed line up to its end, which a zero byte inside it also marks.
+// Character classes of the scan, one table lookup per character.
+enum : std::uint8_t {
+    digit_class = 1,      // 0..9
+    separator_class = 2,  // blank, tab, line feed: between items
+    inner_class = 4,      // the separators and carriage return: passed over inside a number
+};
+
+constexpr std::array<std::uint8_t, 256> character_classes = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = '0'; c <= '9'; ++c)
+        classes[c] = digit_class;
+    for (int c : {' ', '\t', '\n'})
+        classes[c] = separator_class | inner_class;
+    classes['\r'] = inner_class;
+    return classes;
+}();
+
+// The typed line up to its end. A zero byte inside it reads like the end:
+// every loop below stops there, and the terminator it gives is 0.
 class LineReader {
 public:
     LineReader(std::string_view line, std::size_t position)
-        : line_(line.substr(0, std::min(line.size(), line.find('\0')))),
-          position_(std::min(position, line_.size())) {}
+        : start_(line.data()), at_(line.data() + std::min(position, line.size())),
+          end_(line.data() + line.size()) {}
 
     // The character at the position, or 0 at the end of the line.
-    std::uint8_t peek() const {
-        return position_ < line_.size() ? static_cast<std::uint8_t>(line_[position_]) : 0;
+    std::uint8_t peek() const { return at_ != end_ ? static_cast<std::uint8_t>(*at_) : 0; }
+    bool is(std::uint8_t character_class) const {
+        return (character_classes[peek()] & character_class) != 0;
     }
-    void advance() { ++position_; }
-    std::size_t position() const { return position_; }
+    void advance(std::size_t count = 1) { at_ += count; }
+    const char* here() const { return at_; }
+    std::size_t remaining() const { return static_cast<std::size_t>(end_ - at_); }
+    std::size_t position() const { return static_cast<std::size_t>(at_ - start_); }
 
-    // Blanks, tabs and line feeds: what stands between items.
-    void skip_separators() {
-        while (peek() == ' ' || peek() == '\t' || peek() == '\n')
-            advance();
-    }
-    // Inside a decimal number carriage returns are passed over too.
-    void skip_inner_blanks() {
-        while (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')
+    void skip(std::uint8_t character_class) {
+        while (is(character_class))
             advance();
     }
 
 private:
-    std::string_view line_;
-    std::size_t position_;
+    const char* start_;
+    const char* at_;
+    const char* end_;
 };
 
-bool is_digit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+bool is_digit(std::uint8_t c) { return (character_classes[c] & digit_class) != 0; }
 std::uint8_t upper(std::uint8_t c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
 
 struct DecimalNumber {
     bool negative = false;
-    std::uint64_t digits = 0;                // the first significant digits, at most 18
-    int digit_count = 0;                     // how many of them digits holds
-    std::int64_t digits_before_point = 0;    // every mantissa digit before the point
-    std::int64_t leading_zeros = 0;          // zeros before the first nonzero digit, both sides
-    std::int64_t integer = 0;                // the mantissa as an integer, saturated
-    int exponent = 0;                        // the exponent part, -32767..32767
+    std::uint64_t digits = 0;               // the first significant digits, at most 18
+    int digit_count = 0;                    // how many of them digits holds
+    std::int64_t significant_digits = 0;    // all of them, from the first nonzero digit on
+    std::int64_t digits_before_point = 0;   // every mantissa digit before the point
+    std::int64_t leading_zeros = 0;         // zeros before the first nonzero digit, both sides
+    int exponent = 0;                       // the exponent part, -32767..32767
     bool has_point = false;
     bool has_exponent_letter = false;
 };
 
 // Sign, mantissa with at most one point, "D" or "E" exponent; blanks, tabs,
-// line feeds and carriage returns are passed over anywhere inside.
+// line feeds and carriage returns are passed over anywhere inside. Leaves
+// the reader after the number and the blanks that follow it.
 DecimalNumber read_decimal(LineReader& in) {
+    const char* at = in.here();
+    const char* const end = at + in.remaining();
+    auto is_inner = [](char c) {
+        return (character_classes[static_cast<std::uint8_t>(c)] & inner_class) != 0;
+    };
+    auto skip_inner = [&] {
+        while (at != end && is_inner(*at))
+            ++at;
+    };
+    auto next_is = [&](char c) { return at != end && *at == c; };
+    auto next_is_letter = [&](char c) { return at != end && (*at | 0x20) == (c | 0x20); };
+
     DecimalNumber number;
-    in.skip_inner_blanks();
-    if (in.peek() == '+' || in.peek() == '-') {
-        number.negative = in.peek() == '-';
-        in.advance();
-    }
-    for (;;) {
-        in.skip_inner_blanks();
-        std::uint8_t c = in.peek();
-        if (is_digit(c)) {
-            int digit = c - '0';
-            if (digit == 0 && number.digit_count == 0) {
-                ++number.leading_zeros;
-            } else if (number.digit_count < held_digits) {
-                number.digits = number.digits * 10 + static_cast<std::uint64_t>(digit);
-                ++number.digit_count;
+    skip_inner();
+    if (next_is('+') || next_is('-'))
+        number.negative = *at++ == '-';
+
+    // The mantissa. Zeros before the first significant digit only count;
+    // past the 18th significant digit, digits only count.
+    std::uint64_t digits = 0;
+    int digit_count = 0;
+    std::int64_t significant = 0, before_point = 0, leading_zeros = 0;
+    bool has_point = false;
+    for (; at != end; ++at) {
+        unsigned digit = static_cast<unsigned char>(*at - '0');
+        if (digit < 10) {
+            before_point += !has_point;
+            if (significant == 0 && digit == 0) {
+                ++leading_zeros;
+                continue;
             }
-            if (!number.has_point)
-                ++number.digits_before_point;
-            number.integer = std::min(number.integer * 10 + digit, integer_saturation);
-        } else if (c == '.' && !number.has_point) {
-            number.has_point = true;
-        } else {
+            ++significant;
+            if (digit_count < held_digits) {
+                digits = digits * 10 + digit;
+                ++digit_count;
+            }
+        } else if (*at == '.' && !has_point) {
+            has_point = true;
+        } else if (!is_inner(*at)) {
             break;
         }
-        in.advance();
     }
-    if (upper(in.peek()) == 'D' || upper(in.peek()) == 'E') {
+    number.digits = digits;
+    number.digit_count = digit_count;
+    number.significant_digits = significant;
+    number.digits_before_point = before_point;
+    number.leading_zeros = leading_zeros;
+    number.has_point = has_point;
+
+    if (next_is_letter('D') || next_is_letter('E')) {
         number.has_exponent_letter = true;
-        in.advance();
-        in.skip_inner_blanks();
+        ++at;
+        skip_inner();
         bool negative_exponent = false;
-        if (in.peek() == '+' || in.peek() == '-') {
-            negative_exponent = in.peek() == '-';
-            in.advance();
-        }
-        for (;;) {
-            in.skip_inner_blanks();
-            if (!is_digit(in.peek()))
+        if (next_is('+') || next_is('-'))
+            negative_exponent = *at++ == '-';
+        int exponent = 0;
+        for (; at != end; ++at) {
+            unsigned digit = static_cast<unsigned char>(*at - '0');
+            if (digit < 10)
+                exponent = std::min(exponent * 10 + static_cast<int>(digit), exponent_cap);
+            else if (!is_inner(*at))
                 break;
-            number.exponent = std::min(number.exponent * 10 + (in.peek() - '0'), exponent_cap);
-            in.advance();
         }
-        if (negative_exponent)
-            number.exponent = -number.exponent;
+        number.exponent = negative_exponent ? -exponent : exponent;
     }
+    skip_inner();
+    in.advance(static_cast<std::size_t>(at - in.here()));
     return number;
 }
 
@@ -207,14 +244,48 @@ std::int32_t radix_reading(std::uint32_t bits, bool long_reading) {
 // A "%" or "&" suffix asks for an integer, written without point or
 // exponent letter, within the range of its type.
 bool fits_integer_suffix(const DecimalNumber& number, std::int64_t lowest, std::int64_t highest) {
-    if (number.has_point || number.has_exponent_letter)
+    if (number.has_point || number.has_exponent_letter || number.significant_digits > held_digits)
         return false;
-    std::int64_t value = number.negative ? -number.integer : number.integer;
+    auto magnitude = static_cast<std::int64_t>(number.digits);
+    std::int64_t value = number.negative ? -magnitude : magnitude;
     return value >= lowest && value <= highest;
 }
 
 constexpr std::int64_t int16_lowest = -32768, int16_highest = 32767;
 constexpr std::int64_t int32_lowest = -2147483648LL, int32_highest = 2147483647LL;
+
+// A radix number and its suffix; rarely typed, so kept out of the decimal
+// path's way.
+[[gnu::noinline]] double radix_item(LineReader& in) {
+    RadixNumber number = read_radix(in);
+    std::uint8_t suffix = in.peek();
+    bool long_reading = suffix == '&';
+    if (suffix == '#' || suffix == '!' || suffix == '%' || suffix == '&')
+        in.advance();
+    std::int32_t reading = radix_reading(number.bits, long_reading);
+    if (suffix == '%' && (number.out_of_range || reading < int16_lowest || reading > int16_highest))
+        raise_error(type_mismatch_error);
+    if (suffix == '&' && number.out_of_range)
+        raise_error(type_mismatch_error);
+    if (number.out_of_range)
+        raise_error(overflow_error);
+    return reading;
+}
+
+// A decimal number and its suffix; the suffix is checked before the
+// conversion can overflow.
+double decimal_item(LineReader& in) {
+    DecimalNumber number = read_decimal(in);
+    std::uint8_t suffix = in.peek();
+    if (suffix == '#' || suffix == '!' || suffix == '%' || suffix == '&') {
+        in.advance();
+        if (suffix == '%' && !fits_integer_suffix(number, int16_lowest, int16_highest))
+            raise_error(type_mismatch_error);
+        if (suffix == '&' && !fits_integer_suffix(number, int32_lowest, int32_highest))
+            raise_error(type_mismatch_error);
+    }
+    return decimal_value(number);
+}
 
 }  // namespace
 
@@ -222,43 +293,19 @@ constexpr std::int64_t int32_lowest = -2147483648LL, int32_highest = 2147483647L
 // numeric type.
 NumberScan scan_number(std::string_view line, std::size_t position, std::uint8_t /*type_code*/) {
     LineReader in(line, position);
-    in.skip_separators();
-    double value = 0;
-    if (in.peek() == '&') {
-        RadixNumber number = read_radix(in);
-        std::uint8_t suffix = in.peek();
-        bool long_reading = suffix == '&';
-        if (suffix == '#' || suffix == '!' || suffix == '%' || suffix == '&')
-            in.advance();
-        std::int32_t reading = radix_reading(number.bits, long_reading);
-        if (suffix == '%' && (number.out_of_range || reading < int16_lowest || reading > int16_highest))
-            raise_error(type_mismatch_error);
-        if (suffix == '&' && number.out_of_range)
-            raise_error(type_mismatch_error);
-        if (number.out_of_range)
-            raise_error(overflow_error);
-        value = reading;
-    } else {
-        DecimalNumber number = read_decimal(in);
-        in.skip_inner_blanks();
-        std::uint8_t suffix = in.peek();
-        if (suffix == '#' || suffix == '!' || suffix == '%' || suffix == '&')
-            in.advance();
-        if (suffix == '%' && !fits_integer_suffix(number, int16_lowest, int16_highest))
-            raise_error(type_mismatch_error);
-        if (suffix == '&' && !fits_integer_suffix(number, int32_lowest, int32_highest))
-            raise_error(type_mismatch_error);
-        value = decimal_value(number);
-    }
-    in.skip_separators();
+    in.skip(separator_class);
+    double value = in.peek() == '&' ? radix_item(in) : decimal_item(in);
+    in.skip(separator_class);
     return NumberScan{value, in.position(), in.peek()};
 }
 
 double decimal_to_double(std::uint64_t digits, int exponent, bool negative) {
     if (digits == 0)
         return 0;
-    Extended scaled = scale_by_power_of_ten(ext_from_int64(static_cast<std::int64_t>(digits)),
-                                            exponent);
+    // The digits as an extended value: exact, so no arithmetic is needed.
+    int shift = std::countl_zero(digits);
+    Extended value{digits << shift, static_cast<std::uint16_t>(16383 + 63 - shift)};
+    Extended scaled = scale_by_power_of_ten(value, exponent);
     bool below_limit = scaled.biased_exponent() != double_overflow_limit.biased_exponent()
                            ? scaled.biased_exponent() < double_overflow_limit.biased_exponent()
                            : scaled.significand < double_overflow_limit.significand;

@@ -39,16 +39,9 @@ wait_for_screen() {  # session, text
 }
 # The settings of the pane's terminal, read from outside.
 pane_stty() { stty -g -F "$(value "$1" '#{pane_tty}')"; }
-the_program_in() {  # the torvanex process under the pane's wrapper
-  local shell
-  shell=$(value "$1" '#{pane_pid}')
-  for _ in $(seq 50); do
-    pid=$(ps -o pid=,comm= --ppid "$(ps -o pid= --ppid "$shell" | head -1)" 2>/dev/null |
-          awk '$2 == "torvanex" { print $1 }')
-    [ -n "$pid" ] && { echo "$pid"; return 0; }
-    sleep 0.1
-  done
-  fail "no torvanex process found"
+the_program() {  # the pid run.sh recorded, once the program runs under it
+  wait_for_file "$work/pid"
+  cat "$work/pid"
 }
 check_terminal_as_found() {  # session
   cmp -s "$work/before" "$work/after" || fail "stty changed: $(cat "$work/before") -> $(cat "$work/after")"
@@ -80,7 +73,7 @@ check_terminal_as_found small
 mkfifo "$work/in"
 cat >"$work/run.sh" <<SCRIPT
 stty -g > '$work/before'
-'$program' < '$work/in'
+bash -c 'echo \$\$ > "$work/pid"; exec "$program" < "$work/in"'
 echo \$? > '$work/rc'
 stty -g > '$work/after'
 SCRIPT
@@ -90,7 +83,7 @@ rm -f "$work/rc"
 "${tmux[@]}" send-keys -t run "bash '$work/run.sh'" Enter
 exec 3>"$work/in"
 wait_for_screen run "This Program will Figure Out A Cube Root!"
-pid=$(the_program_in run)
+pid=$(the_program)
 wait_for_file "$work/before"
 [ "$(pane_stty run)" != "$(cat "$work/before")" ] || fail "the terminal was not taken while drawing"
 kill -TSTP "$pid"
@@ -108,11 +101,11 @@ wait_for_screen run "Bye now...Please Come Back Soon to Quistellan!"
 sleep 0.2
 check_terminal_as_found run
 
-rm -f "$work/rc" "$work/before" "$work/after"
+rm -f "$work/rc" "$work/before" "$work/after" "$work/pid"
 "${tmux[@]}" send-keys -t run "clear; bash '$work/run.sh'" Enter
 exec 3>"$work/in"
 wait_for_screen run "This Program will Figure Out A Cube Root!"
-pid=$(the_program_in run)
+pid=$(the_program)
 kill -TERM "$pid"
 wait_for_file "$work/rc"
 [ "$(cat "$work/rc")" = 143 ] || fail "SIGTERM: exit status $(cat "$work/rc"), not 128 + 15"

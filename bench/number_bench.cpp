@@ -1,0 +1,215 @@
+// Typed text to a double and a double to its printed text: ours on each
+// arithmetic backend against the C library and std::from_chars / to_chars,
+// side by side on the same inputs.
+//
+// Every benchmark checks each value it computed against one computed before
+// the timing (g++ 12 can miscompile benchmark::DoNotOptimize on a double,
+// GCC bug 105519, so no result is handed to it).
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "arithmetic/extended.h"
+#include "console/format_double.h"
+#include "console/scan_number.h"
+#include "runtime/run_state.h"
+
+namespace {
+
+enum class Converter { ours_hardware, ours_software, strtod, from_chars };
+enum class Printer { ours_hardware, ours_software, snprintf, to_chars };
+
+// ---- inputs ----
+
+std::vector<std::string> short_texts() { return {"27", "2.7E+25", "-.5"}; }
+
+// Decimal texts of 1 to 17 digits with a point somewhere, half of them with
+// an exponent, all within the range of doubles.
+std::vector<std::string> random_texts() {
+    std::mt19937_64 random(12345);
+    std::vector<std::string> texts;
+    texts.reserve(100000);
+    for (int i = 0; i < 100000; ++i) {
+        std::string text;
+        if (random() % 4 == 0)
+            text += '-';
+        int digits = 1 + static_cast<int>(random() % 17);
+        int point = static_cast<int>(random() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 2 == 0) {
+            int exponent = static_cast<int>(random() % 560) - 280;
+            text += 'E';
+            text += std::to_string(exponent);
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+std::vector<double> typical_results() {
+    return {2.999999972060323, 27.0, 1.259921049894873, 0.5, 1E-07, 123.456, 3.0, 1E+16};
+}
+
+std::vector<double> random_doubles() {
+    std::mt19937_64 random(54321);
+    std::vector<double> values;
+    values.reserve(100000);
+    while (values.size() < 100000) {
+        std::uint64_t bits = random();
+        if (((bits >> 52) & 0x7FF) != 0x7FF && (bits << 1) != 0)
+            values.push_back(std::bit_cast<double>(bits));
+    }
+    return values;
+}
+
+// ---- conversion ----
+
+void select_backend_for(Converter converter) {
+    select_arithmetic_backend(converter == Converter::ours_software ? ArithmeticBackend::software
+                                                                    : ArithmeticBackend::hardware);
+    run_state().interceptor = true;  // a failure would come back, not end the run
+}
+
+double convert(Converter converter, const std::string& text) {
+    switch (converter) {
+    case Converter::ours_hardware:
+    case Converter::ours_software:
+        return scan_number(text, 0, double_item).value;
+    case Converter::strtod:
+        return std::strtod(text.c_str(), nullptr);
+    case Converter::from_chars: {
+        double value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        return value;
+    }
+    }
+    return 0;
+}
+
+void run_conversion(benchmark::State& state, Converter converter,
+                    const std::vector<std::string>& texts) {
+    select_backend_for(converter);
+    std::vector<std::uint64_t> expected;
+    for (const std::string& text : texts) {
+        std::uint64_t bits = std::bit_cast<std::uint64_t>(convert(converter, text));
+        std::uint64_t nearest = std::bit_cast<std::uint64_t>(std::strtod(text.c_str(), nullptr));
+        // Ours is fixed to the bit, not always the nearest double: one unit off at most,
+        // and a zero has no sign.
+        bool zeros = (bits << 1) == 0 && (nearest << 1) == 0;
+        if (bits != nearest && bits + 1 != nearest && bits != nearest + 1 && !zeros) {
+            state.SkipWithError(("wrong value for " + text).c_str());
+            return;
+        }
+        expected.push_back(bits);
+    }
+    std::size_t i = 0, wrong = 0;
+    for (auto _ : state) {
+        wrong += std::bit_cast<std::uint64_t>(convert(converter, texts[i])) != expected[i];
+        if (++i == texts.size())
+            i = 0;
+    }
+    if (wrong != 0)
+        state.SkipWithError("a value differed from its first computation");
+    state.SetItemsProcessed(state.iterations());
+    select_arithmetic_backend(ArithmeticBackend::hardware);
+    run_state().interceptor = false;
+}
+
+void BM_ConvertShort(benchmark::State& state, Converter converter) {
+    static const std::vector<std::string> texts = short_texts();
+    run_conversion(state, converter, texts);
+}
+
+void BM_ConvertRandom(benchmark::State& state, Converter converter) {
+    static const std::vector<std::string> texts = random_texts();
+    run_conversion(state, converter, texts);
+}
+
+BENCHMARK_CAPTURE(BM_ConvertShort, ours_hardware, Converter::ours_hardware);
+BENCHMARK_CAPTURE(BM_ConvertShort, ours_software, Converter::ours_software);
+BENCHMARK_CAPTURE(BM_ConvertShort, strtod, Converter::strtod);
+BENCHMARK_CAPTURE(BM_ConvertShort, from_chars, Converter::from_chars);
+BENCHMARK_CAPTURE(BM_ConvertRandom, ours_hardware, Converter::ours_hardware);
+BENCHMARK_CAPTURE(BM_ConvertRandom, ours_software, Converter::ours_software);
+BENCHMARK_CAPTURE(BM_ConvertRandom, strtod, Converter::strtod);
+BENCHMARK_CAPTURE(BM_ConvertRandom, from_chars, Converter::from_chars);
+
+// ---- printing ----
+
+struct Text {
+    char characters[32];
+    bool operator==(const Text& other) const {
+        return std::memcmp(characters, other.characters, sizeof characters) == 0;
+    }
+};
+
+Text print(Printer printer, double value) {
+    Text text{};
+    switch (printer) {
+    case Printer::ours_hardware:
+    case Printer::ours_software: {
+        DoubleText printed = format_double(value);
+        std::memcpy(text.characters, printed.characters, sizeof printed.characters);
+        break;
+    }
+    case Printer::snprintf:
+        std::snprintf(text.characters, sizeof text.characters, "%.16G", value);
+        break;
+    case Printer::to_chars:
+        std::to_chars(text.characters, text.characters + sizeof text.characters, value,
+                      std::chars_format::general, 16);
+        break;
+    }
+    return text;
+}
+
+void run_printing(benchmark::State& state, Printer printer, const std::vector<double>& values) {
+    select_arithmetic_backend(printer == Printer::ours_software ? ArithmeticBackend::software
+                                                                : ArithmeticBackend::hardware);
+    std::vector<Text> expected;
+    for (double value : values)
+        expected.push_back(print(printer, value));
+    std::size_t i = 0, wrong = 0;
+    for (auto _ : state) {
+        wrong += !(print(printer, values[i]) == expected[i]);
+        if (++i == values.size())
+            i = 0;
+    }
+    if (wrong != 0)
+        state.SkipWithError("a text differed from its first computation");
+    state.SetItemsProcessed(state.iterations());
+    select_arithmetic_backend(ArithmeticBackend::hardware);
+}
+
+void BM_PrintTypical(benchmark::State& state, Printer printer) {
+    static const std::vector<double> values = typical_results();
+    run_printing(state, printer, values);
+}
+
+void BM_PrintRandom(benchmark::State& state, Printer printer) {
+    static const std::vector<double> values = random_doubles();
+    run_printing(state, printer, values);
+}
+
+BENCHMARK_CAPTURE(BM_PrintTypical, ours_hardware, Printer::ours_hardware);
+BENCHMARK_CAPTURE(BM_PrintTypical, ours_software, Printer::ours_software);
+BENCHMARK_CAPTURE(BM_PrintTypical, snprintf, Printer::snprintf);
+BENCHMARK_CAPTURE(BM_PrintTypical, to_chars, Printer::to_chars);
+BENCHMARK_CAPTURE(BM_PrintRandom, ours_hardware, Printer::ours_hardware);
+BENCHMARK_CAPTURE(BM_PrintRandom, ours_software, Printer::ours_software);
+BENCHMARK_CAPTURE(BM_PrintRandom, snprintf, Printer::snprintf);
+BENCHMARK_CAPTURE(BM_PrintRandom, to_chars, Printer::to_chars);
+
+}  // namespace
