@@ -130,8 +130,9 @@ Cell PosixDisplay::cell(int row, int column) { return renderer_.cell(row, column
 void PosixDisplay::take_back_after_stop() {
     // The stop handler gave the terminal back to the shell, restore bytes and
     // all: everything the terminal was set to is gone.
-    if (!terminal_.continued.exchange(false) || !taken_over_) return;
-    terminal_.take();
+    if (!terminal_.continued.exchange(false)) return;
+    terminal_.take();  // the keys are read in raw mode again, drawn or not
+    if (!taken_over_) return;
     renderer_.forget_terminal();
     taken_over_ = false;  // the set-up goes out again
 }

@@ -315,6 +315,36 @@ TEST(ScreenRenderer, SendsAWindowScrollAsAScrollOfTheRegion) {
     }
 }
 
+TEST(ScreenRenderer, RepaintsWhatFitsAfterEachResize) {
+    ScreenRenderer screen(80, 25, bce, 80, 25);
+    TerminalEmulator emulator(80, 25);
+    RandomConsole console(screen, 99);
+    emulator.feed(screen.set_up_bytes());
+    screen.fill(1, 1, 25, 80, 0x1F);
+    screen.hide_cursor();
+    struct Size {
+        int columns, rows;
+    };
+    for (Size size : {Size{60, 20}, Size{100, 30}, Size{80, 24}, Size{80, 25}}) {
+        SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+        for (int step = 0; step < 40; ++step) console.step();
+        std::string bytes;
+        screen.render(bytes);
+        emulator.feed(bytes);
+        emulator.resize(size.columns, size.rows);  // and the terminal keeps what it likes
+        emulator.feed("\x1b[3;1Hstray text the terminal reflowed\x1b[2;85Hbeside");
+        screen.set_terminal_size(size.columns, size.rows);
+        bytes.clear();
+        screen.render(bytes);
+        emulator.feed(bytes);
+        const Terminal shown{"resized", 80, 25, size.columns, size.rows, bce};
+        ASSERT_TRUE(shows_every_cell(screen, emulator, shown));
+        for (int r = 1; r <= size.rows; ++r)
+            for (int c = 1; c <= size.columns; ++c)
+                if (r > 25 || c > 80) ASSERT_EQ(emulator.cell(r, c).character, U' ') << r << "," << c;
+    }
+}
+
 TEST(ScreenRenderer, ShapesTheCursorPerTerminal) {
     struct Case {
         TerminalTraits traits;

@@ -184,6 +184,24 @@ TEST(PosixDisplay, AfterAStopTakesTheTerminalAgainAndRepaints) {
     display.release();
 }
 
+TEST(PosixDisplay, AfterAStopBeforeDrawingTakesTheTerminalAgainAndSendsNothing) {
+    ScopedEnv term("TERM", "xterm-256color");
+    PseudoTerminal pty(80, 25);
+    termios before = settings_of(pty.slave());
+    PosixTerminal terminal(pty.slave(), pty.slave());
+    PosixDisplay display(terminal);
+    display.set_cursor_query([]() -> std::optional<std::pair<int, int>> { return std::nullopt; });
+    display.cursor();  // raw mode for the answer
+    terminal.give_back();  // SIGTSTP
+    EXPECT_TRUE(same_settings(settings_of(pty.slave()), before));
+    terminal.continued = true;  // SIGCONT
+    display.present();
+    EXPECT_FALSE(same_settings(settings_of(pty.slave()), before));
+    EXPECT_EQ(pty.read_output(50ms), "");
+    display.release();
+    EXPECT_TRUE(same_settings(settings_of(pty.slave()), before));
+}
+
 TEST(PosixDisplay, AfterAResizeRepaintsWithinTheNewSizeKeepingItsOwn) {
     ScopedEnv term("TERM", "xterm-256color");
     PseudoTerminal pty(80, 25);
@@ -316,4 +334,36 @@ TEST(PosixDisplay, WithoutATerminalRunsHeadlessAndWritesNothing) {
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(written, "");
+}
+
+TEST(PosixDisplay, WithStandardOutputRedirectedDrawsOnStandardInputsTerminalOnly) {
+    PseudoTerminal pty(80, 25);
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(pty.slave(), STDIN_FILENO);
+        dup2(output[1], STDOUT_FILENO);
+        close(output[0]);
+        setenv("TERM", "xterm-256color", 1);
+        PosixTerminal terminal;
+        PosixDisplay display(terminal);
+        draw_something(display);
+        display.present();
+        display.release();
+        _exit(display.headless() ? 2 : 0);
+    }
+    close(output[1]);
+    std::string on_terminal = pty.read_output(2s, "\x1b[0 q");
+    std::string written;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(output[0], buffer, sizeof buffer)) > 0) written.append(buffer, static_cast<std::size_t>(n));
+    close(output[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(written, "");  // the redirected output gets no escape sequence
+    EXPECT_TRUE(contains(on_terminal, "Hello"));
+    EXPECT_TRUE(contains(on_terminal, restore_end));
 }

@@ -55,6 +55,8 @@ void TerminalEmulator::feed(std::string_view bytes) {
     vterm_screen_flush_damage(screen_);
 }
 
+void TerminalEmulator::resize(int columns, int rows) { vterm_set_size(vt_, rows, columns); }
+
 EmulatedCell TerminalEmulator::cell(int row, int column) const {
     VTermScreenCell c{};
     vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &c);

@@ -29,6 +29,7 @@ public:
     TerminalEmulator& operator=(const TerminalEmulator&) = delete;
 
     void feed(std::string_view bytes);
+    void resize(int columns, int rows);  // as a window resize does, contents kept where they fit
     EmulatedCell cell(int row, int column) const;  // 1-based
     int cursor_row() const;
     int cursor_column() const;
