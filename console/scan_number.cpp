@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 
 #include "arithmetic/extended.h"
 #include "console/power_of_ten_table.h"
