@@ -1,7 +1,5 @@
 // Installs the POSIX backend and enters the run-time frame.
-//
-// Until the terminal keyboard lands, the program reads no keys: enough for
-// runs with standard input redirected.
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -9,22 +7,12 @@
 #include "platform/posix/posix_host.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/terminal_display.h"
+#include "platform/posix/terminal_keyboard.h"
 #include "runtime/signals.h"
 #include "runtime/start_program.h"
 #include "runtime/startup_system.h"
 
 namespace {
-
-class NoKeyboard : public Keyboard {
-public:
-    bool key_waiting() override { return false; }
-    PcKey take_key() override { return {}; }
-    bool enhanced() override { return true; }
-    void discard_typeahead() override {}
-    void wait_for_key_or_wake() override {}
-    void wake() override {}
-    void set_key_handler(KeyHandler*) override {}
-};
 
 // What the signal handlers do to the terminal: all async-signal-safe.
 const TerminalSignalHooks terminal_hooks{
@@ -53,8 +41,12 @@ int main() {
     static PosixTerminal terminal;
     set_posix_terminal(&terminal);
     static PosixDisplay display(terminal);
-    static NoKeyboard keyboard;
+    static PosixKeyboard keyboard(terminal);
     static PosixHost host;
+    add_keyboard_modes(display);
+    // The start position's query waits for the terminal's answers at most this long.
+    display.set_cursor_query([] { return keyboard.query_cursor_position(std::chrono::milliseconds{500}); });
+    keyboard.set_beep([] { display.beep(); });
     install_platform(&display, &keyboard, &host);
 
     StartupSystem& system = startup_system();
@@ -64,6 +56,12 @@ int main() {
         if (display.usable(reason))
             return std::nullopt;
         return reason;
+    };
+    // On the end road (not in a signal handler): the reader stops before the
+    // terminal is given back, so that it takes no key meant for the shell.
+    system.give_back_terminal = [] {
+        keyboard.stop();
+        terminal.give_back();
     };
     start_program();
 }

@@ -1,60 +1,44 @@
 #!/usr/bin/env bash
 # Start-up and whole-run figures of build/torvanex against a trivial C++
-# program that prints one line, side by side, both with standard input and
-# output redirected (the display is headless, no terminal is touched):
-#   - start-up to the first screen: standard input empty, so the run ends with
-#     "Input past end of file" right after the title screen is written;
-#   - the whole scripted run: printf '\r27\r\r' | build/torvanex > /dev/null;
-#   - peak resident memory of the scripted run (GNU time's %M, the largest of
-#     the runs).
-# Usage: bench/startup.sh [BUILD_DIR]   (default: build; needs hyperfine, time)
+# program that prints one line, run in turn (so that the machine's other work
+# weighs on both alike), standard input from a file and standard output into
+# a pipe: the display is headless and no terminal is touched.
+#   - start-up to the first screen: from the launch to the first byte of
+#     standard output (the title screen's first line; the trivial program's
+#     only line);
+#   - the whole scripted run, input '\r27\r\r', from the launch to the exit;
+#   - peak resident memory of that run (the largest of the runs).
+# Usage: bench/startup.sh [BUILD_DIR] [RUNS]   (defaults: build, 500)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-program=$build/torvanex
-[ -x "$program" ] || { echo "no $program: build first" >&2; exit 1; }
-command -v hyperfine >/dev/null || { echo "hyperfine missing: tools/install-deps.sh" >&2; exit 1; }
+runs=${2:-500}
+[ -x "$build/torvanex" ] && [ -x "$build/launch_timer" ] || { echo "build first: make build" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 ${CXX:-c++} -O2 -std=c++20 -o "$work/trivial" bench/trivial_line.cpp
 printf '\r27\r\r' > "$work/input"
-: > "$work/empty"
 
-# Redirections need the shell; hyperfine takes the shell's own start off.
-hyperfine --style basic --warmup 20 --runs 300 --export-json "$work/start.json" -i \
-  -n trivial "$work/trivial < $work/empty > /dev/null" \
-  -n torvanex "$program < $work/empty > /dev/null" >&2
-hyperfine --style basic --warmup 20 --runs 300 --export-json "$work/run.json" \
-  -n trivial "$work/trivial < $work/input > /dev/null" \
-  -n torvanex "$program < $work/input > /dev/null" >&2
+"$build/launch_timer" "$runs" "$work/input" "$work/trivial" "$build/torvanex" > "$work/figures"
 
-peak_kib() {
-  local most=0 kib
-  for _ in $(seq 20); do
-    kib=$( { /usr/bin/time -f '%M' "$@" < "$work/input" > /dev/null; } 2>&1 | tail -1)
-    [ "$kib" -gt "$most" ] && most=$kib
-  done
-  echo "$most"
-}
-trivial_kib=$(peak_kib "$work/trivial")
-program_kib=$(peak_kib "$program")
-
-python3 - "$work/start.json" "$work/run.json" "$trivial_kib" "$program_kib" <<'PY'
-import json, sys
-def means(path):
-    return {r["command"]: r for r in json.load(open(path))["results"]}
-start, run = means(sys.argv[1]), means(sys.argv[2])
-tk, pk = int(sys.argv[3]), int(sys.argv[4])
-# Medians: other work on the machine lengthens single runs, not the middle one.
-def row(name, figures):
-    t, p = figures["trivial"], figures["torvanex"]
-    print(f"| {name} | {t['median']*1e3:.2f} ms (mean {t['mean']*1e3:.2f} ± {t['stddev']*1e3:.2f}) | "
-          f"{p['median']*1e3:.2f} ms (mean {p['mean']*1e3:.2f} ± {p['stddev']*1e3:.2f}) | "
-          f"{p['median']/t['median']:.2f}× |")
-print("| figure | trivial program | torvanex | ratio |")
+python3 - "$work/figures" <<'PY'
+import sys
+rows = []
+for line in open(sys.argv[1]):
+    name, *pairs = line.split()
+    rows.append(dict(pair.split("=") for pair in pairs))
+trivial, program = rows
+def row(name, key):
+    t, p = float(trivial[key + "_median_ms"]), float(program[key + "_median_ms"])
+    tm, pm = float(trivial[key + "_min_ms"]), float(program[key + "_min_ms"])
+    print(f"| {name} | {t:.2f} ms (best {tm:.2f}) | {p:.2f} ms (best {pm:.2f}) | {p / t:.2f}× |")
+print("| figure (median of the runs) | trivial program | torvanex | ratio |")
 print("|---|---|---|---|")
-row("start-up to the first screen (empty input)", start)
-row("whole scripted run (`printf '\\r27\\r\\r'`)", run)
-print(f"| peak resident memory, scripted run | {tk} KiB | {pk} KiB | {pk/tk:.2f}× |")
+row("start-up to the first screen", "first_byte")
+row("whole scripted run", "whole")
+tk, pk = int(trivial["peak_kib"]), int(program["peak_kib"])
+print(f"| peak resident memory of the run | {tk} KiB | {pk} KiB | {pk / tk:.2f}× |")
+if program["exit_code"] != "0":
+    sys.exit(f"torvanex ended with exit code {program['exit_code']}")
 PY

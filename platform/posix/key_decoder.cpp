@@ -1,0 +1,614 @@
+#include "platform/posix/key_decoder.h"
+
+#include <array>
+#include <optional>
+
+#include "platform/posix/cp437.h"
+
+namespace {
+
+constexpr std::uint8_t escape_byte = 0x1B;
+constexpr std::uint8_t delete_byte = 0x7F;
+
+// PC scan codes of the US layout's keys, by the printable ASCII character
+// they type (0x20 to 0x7E): a shifted character has its key's code.
+constexpr std::uint8_t ascii_scan_codes[95] = {
+    // sp    !     "     #     $     %     &     '     (     )     *     +     ,     -     .     /
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
+    // 0     1     2     3     4     5     6     7     8     9     :     ;     <     =     >     ?
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,
+    // @     A     B     C     D     E     F     G     H     I     J     K     L     M     N     O
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+    // P     Q     R     S     T     U     V     W     X     Y     Z     [     \     ]     ^     _
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,
+    // `     a     b     c     d     e     f     g     h     i     j     k     l     m     n     o
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+    // p     q     r     s     t     u     v     w     x     y     z     {     |     }     ~
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,
+};
+
+std::uint8_t scan_code_of(char32_t character) {
+    return ascii_scan_codes[character - 0x20];
+}
+
+// A printable ASCII character as the PC types it.
+PcKey typed(char32_t character) {
+    return {static_cast<std::uint8_t>(character), scan_code_of(character)};
+}
+
+// The keys that escape sequences name, and what the PC's enhanced keyboard
+// reports for each with no modifier, Shift, Ctrl or Alt (when several are
+// held, Alt wins over Ctrl and Ctrl over Shift, as the keyboard service
+// reports one form per key). The grey cursor block reports the character
+// code E0.
+enum class Named : std::uint8_t {
+    home, up, page_up, left, right, end, down, page_down, insert, del,
+    f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+    tab, enter, keypad_enter, backspace, escape,
+};
+
+struct NamedPairs {
+    PcKey plain, shift, ctrl, alt;
+};
+
+constexpr NamedPairs named_pairs[] = {
+    {{0xE0, 0x47}, {0xE0, 0x47}, {0xE0, 0x77}, {0x00, 0x97}},  // Home
+    {{0xE0, 0x48}, {0xE0, 0x48}, {0xE0, 0x8D}, {0x00, 0x98}},  // Up
+    {{0xE0, 0x49}, {0xE0, 0x49}, {0xE0, 0x84}, {0x00, 0x99}},  // PgUp
+    {{0xE0, 0x4B}, {0xE0, 0x4B}, {0xE0, 0x73}, {0x00, 0x9B}},  // Left
+    {{0xE0, 0x4D}, {0xE0, 0x4D}, {0xE0, 0x74}, {0x00, 0x9D}},  // Right
+    {{0xE0, 0x4F}, {0xE0, 0x4F}, {0xE0, 0x75}, {0x00, 0x9F}},  // End
+    {{0xE0, 0x50}, {0xE0, 0x50}, {0xE0, 0x91}, {0x00, 0xA0}},  // Down
+    {{0xE0, 0x51}, {0xE0, 0x51}, {0xE0, 0x76}, {0x00, 0xA1}},  // PgDn
+    {{0xE0, 0x52}, {0xE0, 0x52}, {0xE0, 0x92}, {0x00, 0xA2}},  // Insert
+    {{0xE0, 0x53}, {0xE0, 0x53}, {0xE0, 0x93}, {0x00, 0xA3}},  // Delete
+    {{0x00, 0x3B}, {0x00, 0x54}, {0x00, 0x5E}, {0x00, 0x68}},  // F1
+    {{0x00, 0x3C}, {0x00, 0x55}, {0x00, 0x5F}, {0x00, 0x69}},  // F2
+    {{0x00, 0x3D}, {0x00, 0x56}, {0x00, 0x60}, {0x00, 0x6A}},  // F3
+    {{0x00, 0x3E}, {0x00, 0x57}, {0x00, 0x61}, {0x00, 0x6B}},  // F4
+    {{0x00, 0x3F}, {0x00, 0x58}, {0x00, 0x62}, {0x00, 0x6C}},  // F5
+    {{0x00, 0x40}, {0x00, 0x59}, {0x00, 0x63}, {0x00, 0x6D}},  // F6
+    {{0x00, 0x41}, {0x00, 0x5A}, {0x00, 0x64}, {0x00, 0x6E}},  // F7
+    {{0x00, 0x42}, {0x00, 0x5B}, {0x00, 0x65}, {0x00, 0x6F}},  // F8
+    {{0x00, 0x43}, {0x00, 0x5C}, {0x00, 0x66}, {0x00, 0x70}},  // F9
+    {{0x00, 0x44}, {0x00, 0x5D}, {0x00, 0x67}, {0x00, 0x71}},  // F10
+    {{0x00, 0x85}, {0x00, 0x87}, {0x00, 0x89}, {0x00, 0x8B}},  // F11
+    {{0x00, 0x86}, {0x00, 0x88}, {0x00, 0x8A}, {0x00, 0x8C}},  // F12
+    {{0x09, 0x0F}, {0x00, 0x0F}, {0x00, 0x94}, {0x00, 0xA5}},  // Tab (Shift: back tab)
+    {{0x0D, 0x1C}, {0x0D, 0x1C}, {0x0A, 0x1C}, {0x00, 0x1C}},  // Enter
+    {{0x0D, 0xE0}, {0x0D, 0xE0}, {0x0A, 0xE0}, {0x00, 0xA6}},  // keypad Enter
+    {{0x08, 0x0E}, {0x08, 0x0E}, {0x7F, 0x0E}, {0x00, 0x0E}},  // Backspace
+    {{0x1B, 0x01}, {0x1B, 0x01}, {0x1B, 0x01}, {0x00, 0x01}},  // Esc
+};
+
+// Modifier bits as xterm encodes them in a parameter (value - 1).
+constexpr unsigned shift_bit = 1, alt_bit = 2, ctrl_bit = 4, meta_bit = 8;
+
+unsigned modifiers_of(int parameter) {
+    return parameter > 1 ? static_cast<unsigned>(parameter - 1) : 0u;
+}
+
+PcKey named_key(Named key, unsigned modifiers) {
+    const NamedPairs& pairs = named_pairs[static_cast<int>(key)];
+    if (modifiers & (alt_bit | meta_bit)) return pairs.alt;
+    if (modifiers & ctrl_bit) return pairs.ctrl;
+    if (modifiers & shift_bit) return pairs.shift;
+    return pairs.plain;
+}
+
+// Alt with a printable character: the key's scan code with character code
+// 0; the top row (digits, minus, equals) has its own codes 0x78 to 0x83.
+// Alt-Space stays a space, as on the PC.
+PcKey alt_key(char32_t character) {
+    if (character == ' ') return {0x20, 0x39};
+    std::uint8_t scan = scan_code_of(character);
+    if (scan >= 0x02 && scan <= 0x0D) scan = static_cast<std::uint8_t>(scan + 0x76);
+    return {0x00, scan};
+}
+
+// Ctrl with a printable character, where the PC has a code for it.
+std::optional<PcKey> ctrl_key(char32_t character) {
+    if ((character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z'))
+        return PcKey{static_cast<std::uint8_t>(character & 0x1F), scan_code_of(character)};
+    switch (character) {
+    case '@': case '2': return PcKey{0x00, 0x03};
+    case '^': case '6': return PcKey{0x1E, 0x07};
+    case '_': case '-': return PcKey{0x1F, 0x0C};
+    case '[': case '{': return PcKey{0x1B, 0x1A};
+    case '\\': case '|': return PcKey{0x1C, 0x2B};
+    case ']': case '}': return PcKey{0x1D, 0x1B};
+    case ' ': return PcKey{0x20, 0x39};
+    default: return std::nullopt;
+    }
+}
+
+// A key given by its character and xterm modifiers (CSI-u, modifyOtherKeys).
+std::optional<PcKey> character_key(int code, unsigned modifiers) {
+    switch (code) {
+    case 9: return named_key(Named::tab, modifiers);
+    case 13: return named_key(Named::enter, modifiers);
+    case 27: return named_key(Named::escape, modifiers);
+    case 8: case 127: return named_key(Named::backspace, modifiers);
+    default: break;
+    }
+    if (code < 0x20 || code > 0x7E) return std::nullopt;
+    char32_t character = static_cast<char32_t>(code);
+    if (modifiers & (alt_bit | meta_bit)) return alt_key(character);
+    if (modifiers & ctrl_bit) return ctrl_key(character);
+    if ((modifiers & shift_bit) && character >= 'a' && character <= 'z') character -= 0x20;
+    return typed(character);
+}
+
+// A control byte as a key: the Ctrl-letter codes with their letters' scan
+// codes, Tab and Enter as those keys, and NUL as Ctrl-2 (0, 0 would be
+// Ctrl-Break).
+PcKey control_key(std::uint8_t byte) {
+    switch (byte) {
+    case 0x00: return {0x00, 0x03};
+    case 0x09: return named_pairs[static_cast<int>(Named::tab)].plain;
+    case 0x0D: return named_pairs[static_cast<int>(Named::enter)].plain;
+    case 0x1C: return {0x1C, 0x2B};
+    case 0x1D: return {0x1D, 0x1B};
+    case 0x1E: return {0x1E, 0x07};
+    case 0x1F: return {0x1F, 0x0C};
+    default: return {byte, scan_code_of(static_cast<char32_t>('a' + byte - 1))};
+    }
+}
+
+// The key that, with Ctrl, sends this control byte.
+char32_t control_character_key(std::uint8_t byte) {
+    switch (byte) {
+    case 0x00: return '2';
+    case 0x1C: return '\\';
+    case 0x1D: return ']';
+    case 0x1E: return '6';
+    case 0x1F: return '-';
+    default: return static_cast<char32_t>('a' + byte - 1);
+    }
+}
+
+// The numeric keypad in application mode (ESC O and a letter), as the PC
+// reports those keys with NumLock on.
+struct KeypadKey {
+    char final;
+    PcKey key;
+};
+constexpr KeypadKey keypad_keys[] = {
+    {'j', {0x2A, 0x37}}, {'k', {0x2B, 0x4E}}, {'l', {0x2C, 0x33}}, {'m', {0x2D, 0x4A}},
+    {'n', {0x2E, 0x53}}, {'o', {0x2F, 0xE0}}, {'p', {0x30, 0x52}}, {'q', {0x31, 0x4F}},
+    {'r', {0x32, 0x50}}, {'s', {0x33, 0x51}}, {'t', {0x34, 0x4B}}, {'u', {0x35, 0x4C}},
+    {'v', {0x36, 0x4D}}, {'w', {0x37, 0x47}}, {'x', {0x38, 0x48}}, {'y', {0x39, 0x49}},
+    {'X', {0x3D, 0x0D}}, {'I', {0x09, 0x0F}},
+};
+
+// The keys named by a final letter, in CSI (with parameters 1;m) and SS3 forms.
+std::optional<Named> lettered_key(char final) {
+    switch (final) {
+    case 'A': return Named::up;
+    case 'B': return Named::down;
+    case 'C': return Named::right;
+    case 'D': return Named::left;
+    case 'H': return Named::home;
+    case 'F': return Named::end;
+    case 'P': return Named::f1;
+    case 'Q': return Named::f2;
+    case 'R': return Named::f3;
+    case 'S': return Named::f4;
+    default: return std::nullopt;
+    }
+}
+
+// rxvt's lower-case arrows: Shift in CSI form, Ctrl in SS3 form.
+std::optional<Named> rxvt_arrow(char final) {
+    switch (final) {
+    case 'a': return Named::up;
+    case 'b': return Named::down;
+    case 'c': return Named::right;
+    case 'd': return Named::left;
+    default: return std::nullopt;
+    }
+}
+
+// CSI n ~ (and rxvt's n $, n ^, n @): the VT220-style numbers. 25 to 34 are
+// F13 to F20, which rxvt and the Linux console send for Shift-F3 to Shift-F10.
+struct NumberedKey {
+    int number;
+    Named key;
+    unsigned modifiers;
+};
+constexpr NumberedKey numbered_keys[] = {
+    {1, Named::home, 0},        {2, Named::insert, 0},      {3, Named::del, 0},
+    {4, Named::end, 0},         {5, Named::page_up, 0},     {6, Named::page_down, 0},
+    {7, Named::home, 0},        {8, Named::end, 0},         {11, Named::f1, 0},
+    {12, Named::f2, 0},         {13, Named::f3, 0},         {14, Named::f4, 0},
+    {15, Named::f5, 0},         {17, Named::f6, 0},         {18, Named::f7, 0},
+    {19, Named::f8, 0},         {20, Named::f9, 0},         {21, Named::f10, 0},
+    {23, Named::f11, 0},        {24, Named::f12, 0},        {25, Named::f3, shift_bit},
+    {26, Named::f4, shift_bit}, {28, Named::f5, shift_bit}, {29, Named::f6, shift_bit},
+    {31, Named::f7, shift_bit}, {32, Named::f8, shift_bit}, {33, Named::f9, shift_bit},
+    {34, Named::f10, shift_bit},
+};
+
+// The parameters of a CSI or SS3 sequence: up to four numbers (-1 where a
+// field is empty), each field's sub-parameters after ':' ignored.
+struct Parameters {
+    char marker = 0;  // a private marker: < = > ?
+    bool intermediates = false;
+    int count = 0;
+    std::array<int, 4> values{-1, -1, -1, -1};
+    int value(int index, int missing) const {
+        return index < count && values[static_cast<std::size_t>(index)] >= 0
+                   ? values[static_cast<std::size_t>(index)]
+                   : missing;
+    }
+};
+
+Parameters parse_parameters(std::string_view body) {
+    Parameters parameters;
+    if (!body.empty() && body.front() >= '<' && body.front() <= '?') {
+        parameters.marker = body.front();
+        body.remove_prefix(1);
+    }
+    if (body.empty()) return parameters;
+    parameters.count = 1;
+    bool in_sub_parameter = false;
+    for (char c : body) {
+        if (c == ';') {
+            if (parameters.count < 4) ++parameters.count;
+            in_sub_parameter = false;
+        } else if (c == ':') {
+            in_sub_parameter = true;
+        } else if (c >= '0' && c <= '9') {
+            if (in_sub_parameter || parameters.count > 4) continue;
+            int& v = parameters.values[static_cast<std::size_t>(parameters.count - 1)];
+            if (v < 0) v = 0;
+            if (v < 100000) v = v * 10 + (c - '0');
+        } else if (c >= 0x20 && c <= 0x2F) {
+            parameters.intermediates = true;
+        }
+    }
+    return parameters;
+}
+
+// The byte of code page 437's upper half that shows this character, if any.
+std::optional<std::uint8_t> cp437_byte_for(char32_t code_point) {
+    if (code_point == 0x00A0) return 0xFF;  // the no-break space is the blank at FF
+    for (int byte = 0x80; byte <= 0xFE; ++byte)
+        if (cp437_code_point(static_cast<std::uint8_t>(byte)) == code_point)
+            return static_cast<std::uint8_t>(byte);
+    return std::nullopt;
+}
+
+void emit(std::vector<KeyEvent>& events, PcKey key) {
+    events.push_back(KeyEvent{KeyEvent::Kind::key, key, 0, 0});
+}
+
+void emit_beep(std::vector<KeyEvent>& events) {
+    events.push_back(KeyEvent{KeyEvent::Kind::beep, {}, 0, 0});
+}
+
+// No key's sequence is longer; anything longer is dropped at its end.
+constexpr std::size_t longest_sequence = 40;
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(KeyDecoderSettings settings) : settings_(std::move(settings)) {
+    // Only a control byte can be the erase key here: an erase character set
+    // to a printable one (stty erase '#') would make it impossible to type.
+    std::uint8_t erase = settings_.erase;
+    if (erase == 0 || erase == escape_byte || (erase >= 0x20 && erase != delete_byte))
+        settings_.erase = delete_byte;
+}
+
+void KeyDecoder::feed(std::string_view bytes, std::vector<KeyEvent>& events) {
+    for (char c : bytes) accept(static_cast<std::uint8_t>(c), events);
+    if (!bytes.empty()) idle_ = std::chrono::milliseconds{0};
+}
+
+bool KeyDecoder::waiting() const {
+    return state_ != State::ground && state_ != State::utf8;
+}
+
+std::chrono::milliseconds KeyDecoder::time_left() const {
+    if (!waiting() || idle_ >= escape_timeout) return std::chrono::milliseconds{0};
+    return escape_timeout - idle_;
+}
+
+void KeyDecoder::elapse(std::chrono::milliseconds idle, std::vector<KeyEvent>& events) {
+    if (!waiting()) return;
+    idle_ += idle;
+    if (idle_ < escape_timeout) return;
+    // Nothing more came: what waits is all there is.
+    bool introducer_only = sequence_.size() == (alt_ ? 3u : 2u);
+    if (state_ == State::escape)
+        emit(events, named_key(Named::escape, alt_ ? alt_bit : 0));
+    else if (state_ == State::csi && introducer_only)
+        emit(events, alt_key('['));
+    else if (state_ == State::ss3 && introducer_only)
+        emit(events, alt_key('O'));
+    restart();
+}
+
+void KeyDecoder::restart() {
+    state_ = State::ground;
+    alt_ = false;
+    sequence_.clear();
+    overlong_ = false;
+}
+
+void KeyDecoder::begin_sequence(State state) { state_ = state; }
+
+void KeyDecoder::accept(std::uint8_t byte, std::vector<KeyEvent>& events) {
+    switch (state_) {
+    case State::ground: ground(byte, events); break;
+    case State::escape: after_escape(byte, events); break;
+    case State::csi: in_csi(byte, events); break;
+    case State::ss3: in_ss3(byte, events); break;
+    case State::utf8: in_utf8(byte, events); break;
+    case State::linux_fkey:
+        if (byte >= 'A' && byte <= 'E') {
+            emit(events, named_key(static_cast<Named>(static_cast<int>(Named::f1) + (byte - 'A')),
+                                   alt_ ? alt_bit : 0));
+            restart();
+        } else if (byte >= 0x40 && byte <= 0x7E) {
+            sequence_.push_back(static_cast<char>(byte));
+            unknown_sequence(events);
+        } else {
+            restart();
+            accept(byte, events);
+        }
+        break;
+    case State::mouse:
+        // Three bytes of button and position, whatever their values.
+        if (--mouse_bytes_left_ == 0) restart();
+        break;
+    }
+}
+
+void KeyDecoder::ground(std::uint8_t byte, std::vector<KeyEvent>& events) {
+    if (byte == escape_byte) {
+        sequence_.assign(1, static_cast<char>(byte));
+        alt_ = false;
+        state_ = State::escape;
+    } else if (byte == settings_.erase) {
+        emit(events, named_pairs[static_cast<int>(Named::backspace)].plain);
+    } else if (byte < 0x20) {
+        emit(events, control_key(byte));
+    } else if (byte == delete_byte) {
+        // DEL where Backspace sends ^H: Ctrl-Backspace.
+        emit(events, named_pairs[static_cast<int>(Named::backspace)].ctrl);
+    } else if (byte < 0x80) {
+        emit(events, typed(byte));
+    } else if (!settings_.utf8) {
+        emit(events, PcKey{byte, 0x00});
+    } else if (byte >= 0xC2 && byte <= 0xDF) {
+        code_point_ = byte & 0x1F;
+        continuation_left_ = continuation_total_ = 1;
+        state_ = State::utf8;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+        code_point_ = byte & 0x0F;
+        continuation_left_ = continuation_total_ = 2;
+        state_ = State::utf8;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+        code_point_ = byte & 0x07;
+        continuation_left_ = continuation_total_ = 3;
+        state_ = State::utf8;
+    } else {
+        emit_beep(events);  // a stray continuation byte, or no UTF-8 lead byte at all
+    }
+}
+
+void KeyDecoder::after_escape(std::uint8_t byte, std::vector<KeyEvent>& events) {
+    if (alt_) {
+        // ESC ESC: rxvt's Alt before a sequence, or Esc followed by an Alt key.
+        if (byte == '[' || byte == 'O') {
+            sequence_.push_back(static_cast<char>(byte));
+            begin_sequence(byte == '[' ? State::csi : State::ss3);
+            return;
+        }
+        emit(events, named_key(Named::escape, 0));
+        if (byte == escape_byte) return;  // ESC ESC again
+        alt_ = false;
+        sequence_.assign(1, static_cast<char>(escape_byte));
+    }
+    if (byte == escape_byte) {
+        alt_ = true;
+        sequence_.push_back(static_cast<char>(byte));
+        return;
+    }
+    if (byte == '[' || byte == 'O') {
+        sequence_.push_back(static_cast<char>(byte));
+        begin_sequence(byte == '[' ? State::csi : State::ss3);
+        return;
+    }
+    restart();
+    if (byte == settings_.erase || byte == delete_byte) {
+        emit(events, named_key(Named::backspace, alt_bit));
+    } else if (byte == 0x0D) {
+        emit(events, named_key(Named::enter, alt_bit));
+    } else if (byte == 0x09) {
+        // The Linux console's Shift-Tab (terminfo kcbt); elsewhere Alt-Tab,
+        // which no terminal passes on.
+        emit(events, named_key(Named::tab, shift_bit));
+    } else if (byte < 0x20) {
+        emit(events, alt_key(control_character_key(byte)));  // Alt with a Ctrl key: Alt wins
+    } else if (byte < 0x80) {
+        emit(events, alt_key(byte));
+    } else {
+        // Alt with a character beyond ASCII has no PC code: the character alone.
+        accept(byte, events);
+    }
+}
+
+void KeyDecoder::in_csi(std::uint8_t byte, std::vector<KeyEvent>& events) {
+    std::size_t body_start = alt_ ? 3 : 2;
+    bool body_empty = sequence_.size() == body_start;
+    if (body_empty && byte == '[') {
+        sequence_.push_back(static_cast<char>(byte));
+        state_ = State::linux_fkey;
+        return;
+    }
+    if (body_empty && byte == 'M') {
+        mouse_bytes_left_ = 3;
+        state_ = State::mouse;
+        return;
+    }
+    if (byte >= 0x20 && byte <= 0x3F) {
+        // rxvt ends a key's number with $ (Shift) where xterm would send ~.
+        bool plain_number = !body_empty && sequence_.find_first_not_of("0123456789;", body_start) ==
+                                               std::string::npos;
+        if (byte == '$' && plain_number) {
+            sequence_.push_back(static_cast<char>(byte));
+            finish_csi(events);
+            return;
+        }
+        if (sequence_.size() < longest_sequence)
+            sequence_.push_back(static_cast<char>(byte));
+        else
+            overlong_ = true;
+        return;
+    }
+    if (byte >= 0x40 && byte <= 0x7E) {
+        sequence_.push_back(static_cast<char>(byte));
+        finish_csi(events);
+        return;
+    }
+    // Anything else breaks the sequence: drop it and take the byte afresh.
+    restart();
+    accept(byte, events);
+}
+
+void KeyDecoder::in_ss3(std::uint8_t byte, std::vector<KeyEvent>& events) {
+    if ((byte >= '0' && byte <= '9') || byte == ';') {
+        if (sequence_.size() < longest_sequence)
+            sequence_.push_back(static_cast<char>(byte));
+        else
+            overlong_ = true;
+        return;
+    }
+    if (byte >= 0x40 && byte <= 0x7E) {
+        sequence_.push_back(static_cast<char>(byte));
+        finish_ss3(events);
+        return;
+    }
+    restart();
+    accept(byte, events);
+}
+
+void KeyDecoder::finish_csi(std::vector<KeyEvent>& events) {
+    if (overlong_) {
+        restart();
+        return;
+    }
+    char final = sequence_.back();
+    std::size_t body_start = alt_ ? 3 : 2;
+    Parameters parameters = parse_parameters(
+        std::string_view(sequence_).substr(body_start, sequence_.size() - body_start - 1));
+    unsigned alt = alt_ ? alt_bit : 0;
+
+    if (parameters.marker == '?' && final == 'c') {
+        events.push_back(KeyEvent{KeyEvent::Kind::device_attributes, {}, 0, 0});
+        reply_expected_ = false;
+        restart();
+        return;
+    }
+    if (parameters.marker != 0 || parameters.intermediates) {
+        unknown_sequence(events);
+        return;
+    }
+    if (final == 'R' && reply_expected_ && parameters.count == 2) {
+        events.push_back(KeyEvent{KeyEvent::Kind::cursor_report, {}, parameters.value(0, 1),
+                                  parameters.value(1, 1)});
+        restart();
+        return;
+    }
+    unsigned modifiers = modifiers_of(parameters.value(1, 1)) | alt;
+    std::optional<PcKey> key;
+    if (std::optional<Named> named = lettered_key(final)) {
+        key = named_key(*named, modifiers);
+    } else if (std::optional<Named> arrow = rxvt_arrow(final)) {
+        key = named_key(*arrow, shift_bit | alt);
+    } else if (final == 'Z') {
+        key = named_key(Named::tab, modifiers | shift_bit);
+    } else if (final == 'u') {
+        key = character_key(parameters.value(0, -1), modifiers);
+    } else if (final == '~' && parameters.value(0, -1) == 27 && parameters.count >= 3) {
+        key = character_key(parameters.value(2, -1), modifiers);  // xterm's modifyOtherKeys
+    } else if (final == '~' || final == '$' || final == '^' || final == '@') {
+        if (final == '$') modifiers |= shift_bit;
+        if (final == '^') modifiers |= ctrl_bit;
+        if (final == '@') modifiers |= ctrl_bit | shift_bit;
+        int number = parameters.value(0, -1);
+        for (const NumberedKey& numbered : numbered_keys)
+            if (numbered.number == number) key = named_key(numbered.key, modifiers | numbered.modifiers);
+    }
+    if (!key) {
+        unknown_sequence(events);
+        return;
+    }
+    emit(events, *key);
+    restart();
+}
+
+void KeyDecoder::finish_ss3(std::vector<KeyEvent>& events) {
+    if (overlong_) {
+        restart();
+        return;
+    }
+    char final = sequence_.back();
+    std::size_t body_start = alt_ ? 3 : 2;
+    Parameters parameters = parse_parameters(
+        std::string_view(sequence_).substr(body_start, sequence_.size() - body_start - 1));
+    // Old forms put the modifier alone (ESC O 5 P), newer ones after 1; .
+    int modifier = parameters.count >= 2 ? parameters.value(1, 1) : parameters.value(0, 1);
+    unsigned modifiers = modifiers_of(modifier) | (alt_ ? alt_bit : 0);
+    std::optional<PcKey> key;
+    if (std::optional<Named> named = lettered_key(final)) {
+        key = named_key(*named, modifiers);
+    } else if (std::optional<Named> arrow = rxvt_arrow(final)) {
+        key = named_key(*arrow, ctrl_bit | (alt_ ? alt_bit : 0));
+    } else if (final == 'M') {
+        key = named_key(Named::keypad_enter, modifiers);
+    } else {
+        for (const KeypadKey& keypad : keypad_keys)
+            if (keypad.final == final) key = keypad.key;
+    }
+    if (!key) {
+        unknown_sequence(events);
+        return;
+    }
+    emit(events, *key);
+    restart();
+}
+
+void KeyDecoder::unknown_sequence(std::vector<KeyEvent>& events) {
+    for (const TerminfoKey& known : settings_.terminfo_keys) {
+        if (known.sequence == sequence_) {
+            emit(events, known.key);
+            break;
+        }
+    }
+    restart();
+}
+
+void KeyDecoder::in_utf8(std::uint8_t byte, std::vector<KeyEvent>& events) {
+    if ((byte & 0xC0) != 0x80) {
+        // The character broke off: drop it, and take this byte on its own.
+        emit_beep(events);
+        state_ = State::ground;
+        accept(byte, events);
+        return;
+    }
+    code_point_ = (code_point_ << 6) | (byte & 0x3F);
+    if (--continuation_left_ > 0) return;
+    state_ = State::ground;
+    static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
+    bool valid = code_point_ >= least[continuation_total_] && code_point_ <= 0x10FFFF &&
+                 (code_point_ < 0xD800 || code_point_ > 0xDFFF);
+    std::optional<std::uint8_t> byte_437 = valid ? cp437_byte_for(code_point_) : std::nullopt;
+    if (!byte_437) {
+        emit_beep(events);
+        return;
+    }
+    emit(events, PcKey{*byte_437, 0x00});
+}

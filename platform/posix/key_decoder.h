@@ -1,0 +1,125 @@
+// Turns the bytes a terminal sends for its keys into the PC keyboard's
+// (character code, scan code) pairs, and picks the terminal's answers to the
+// cursor-position and device-attributes queries out of the same stream.
+//
+// The decoder is pure and incremental: bytes go in as they arrive (a sequence
+// may be split across reads, several keys may come in one), and the caller
+// tells it how much time passed without a byte, which is how a lone Esc is
+// told apart from the start of an escape sequence.
+//
+// What it understands: the built-in encodings of xterm (with its modifier
+// forms, CSI 1;5D and the like), tmux and screen, rxvt, the Linux console,
+// SS3 forms and the keypad in application mode, CSI-u and modifyOtherKeys
+// forms, and, for sequences none of those know, terminfo's key strings for
+// the current TERM. A complete escape sequence it cannot map is dropped whole,
+// never typed. ESC followed by a key within the timeout is Alt with that key.
+//
+// Typed text: in a UTF-8 locale, a character of code page 437's upper half is
+// entered as its byte (é 0x82, £ 0x9C, ½ 0xAB); a character the code page does
+// not hold, or a byte sequence that is not UTF-8, is dropped and reported as a
+// beep event. (The glyphs of the code page's control range, ☺ ♥ ♪ ..., are not
+// entered as the bytes 1 to 31: those bytes are the control keys, and a pasted
+// ♥ must not act as Ctrl-C.) Other locales: each byte is a character.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+struct KeyEvent {
+    enum class Kind : std::uint8_t {
+        key,                // a key, in `key`
+        cursor_report,      // the answer to ESC [ 6 n: `row`, `column` (1-based, as sent)
+        device_attributes,  // the answer to ESC [ c, which ends a query's answers
+        beep,               // typed text was dropped: the user should hear it
+    };
+    Kind kind = Kind::key;
+    PcKey key{};
+    int row = 0;
+    int column = 0;
+    bool operator==(const KeyEvent&) const = default;
+};
+
+// A key's sequence as terminfo names it for the current terminal.
+struct TerminfoKey {
+    std::string sequence;
+    PcKey key;
+};
+
+struct KeyDecoderSettings {
+    std::uint8_t erase = 0x7F;  // termios VERASE: the byte the Backspace key sends
+    bool utf8 = true;           // typed text arrives as UTF-8
+    std::vector<TerminfoKey> terminfo_keys;
+};
+
+class KeyDecoder {
+public:
+    // As long as terminal multiplexers wait; a sequence split by ssh or a busy
+    // tmux arrives well within it, a human's next key does not.
+    static constexpr std::chrono::milliseconds escape_timeout{25};
+
+    explicit KeyDecoder(KeyDecoderSettings settings = {});
+
+    // Decodes the bytes of one read; appends the events they complete.
+    void feed(std::string_view bytes, std::vector<KeyEvent>& events);
+    // `idle` more passed without a byte. Once the escape timeout has passed
+    // since the last byte, a partial sequence is decided: a lone ESC is the
+    // Esc key, ESC ESC is Alt-Esc, ESC [ and ESC O are Alt-[ and Alt-O, and
+    // anything longer is dropped.
+    void elapse(std::chrono::milliseconds idle, std::vector<KeyEvent>& events);
+    // Whether a partial escape sequence waits for its next byte or its timeout.
+    bool waiting() const;
+    // How long it still waits (zero when not waiting).
+    std::chrono::milliseconds time_left() const;
+
+    // A cursor-position query went out. Until the device-attributes answer
+    // that follows it arrives, ESC [ row ; column R is the query's answer;
+    // at any other time the same bytes are F3 with modifiers.
+    void expect_reply() { reply_expected_ = true; }
+    bool reply_expected() const { return reply_expected_; }
+
+private:
+    enum class State : std::uint8_t {
+        ground,
+        escape,         // ESC seen
+        csi,            // ESC [ and its parameters
+        linux_fkey,     // ESC [ [, the Linux console's F1 to F5
+        mouse,          // ESC [ M and its three bytes (X10 mouse report)
+        ss3,            // ESC O and its parameters
+        utf8,           // a UTF-8 character's lead byte seen
+    };
+
+    void accept(std::uint8_t byte, std::vector<KeyEvent>& events);
+    void ground(std::uint8_t byte, std::vector<KeyEvent>& events);
+    void after_escape(std::uint8_t byte, std::vector<KeyEvent>& events);
+    void in_csi(std::uint8_t byte, std::vector<KeyEvent>& events);
+    void in_ss3(std::uint8_t byte, std::vector<KeyEvent>& events);
+    void in_utf8(std::uint8_t byte, std::vector<KeyEvent>& events);
+    void finish_csi(std::vector<KeyEvent>& events);
+    void finish_ss3(std::vector<KeyEvent>& events);
+    // A complete sequence the built-in tables do not know: terminfo's, or dropped.
+    void unknown_sequence(std::vector<KeyEvent>& events);
+    void begin_sequence(State state);
+    void restart();
+
+    KeyDecoderSettings settings_;
+    State state_ = State::ground;
+    bool alt_ = false;             // the sequence came after an extra ESC (Alt)
+    std::string sequence_;         // the bytes of the escape sequence so far
+    bool overlong_ = false;        // the sequence outgrew any key's: drop it at its end
+    int mouse_bytes_left_ = 0;
+    char32_t code_point_ = 0;      // the UTF-8 character being assembled
+    int continuation_left_ = 0;
+    int continuation_total_ = 0;
+    std::chrono::milliseconds idle_{0};
+    bool reply_expected_ = false;
+};
+
+// The key strings terminfo gives for TERM (cursor block, F1-F12, Shift-Tab,
+// keypad Enter), as far as they are escape sequences; empty when TERM is
+// unknown. Leaves libtinfo's current terminal as it found it.
+std::vector<TerminfoKey> terminfo_keys(const std::string& term);

@@ -1,0 +1,226 @@
+#include "platform/posix/terminal_keyboard.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/posix/terminal.h"
+#include "platform/posix/terminal_display.h"
+
+namespace {
+
+// Whole reads: a paste of thousands of characters takes few wake-ups.
+constexpr std::size_t read_size = 4096;
+
+KeyDecoderSettings decoder_settings(const PosixTerminal& terminal) {
+    KeyDecoderSettings settings;
+    termios current{};
+    if (::tcgetattr(terminal.input_fd(), &current) == 0)
+        settings.erase = static_cast<std::uint8_t>(current.c_cc[VERASE]);
+    settings.utf8 = terminal.utf8();
+    if (!terminal.dumb()) settings.terminfo_keys = terminfo_keys(terminal.term());
+    return settings;
+}
+
+// Reading the terminal from a background process group fails with EIO when
+// SIGTTIN is blocked, as it is on the reader; the keys come back with fg.
+bool in_background(int fd) {
+    pid_t foreground = ::tcgetpgrp(fd);
+    return foreground >= 0 && foreground != ::getpgrp();
+}
+
+}  // namespace
+
+void add_keyboard_modes(PosixDisplay& display) {
+    display.add_sequences("\x1b=", "\x1b>");
+    display.add_private_mode(1036, true, false);
+}
+
+PosixKeyboard::PosixKeyboard(PosixTerminal& terminal) : terminal_(terminal) {}
+
+PosixKeyboard::~PosixKeyboard() { stop(); }
+
+void PosixKeyboard::start() {
+    if (started_ || !terminal_.reads_keys()) return;
+    started_ = true;
+    terminal_.take();
+    {
+        std::lock_guard lock(mutex_);
+        decoder_ = KeyDecoder(decoder_settings(terminal_));
+    }
+    if (::pipe2(stop_pipe_, O_CLOEXEC) != 0) {
+        stop_pipe_[0] = stop_pipe_[1] = -1;
+        return;
+    }
+    // The thread inherits the mask it is created with: block every signal
+    // around its creation, so that no handler ever runs on the reader.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
+    reader_ = std::thread([this] { read_keys(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void PosixKeyboard::stop() {
+    if (reader_.joinable()) {
+        char byte = 1;
+        while (::write(stop_pipe_[1], &byte, 1) < 0 && errno == EINTR) {
+        }
+        reader_.join();
+    }
+    for (int& fd : stop_pipe_) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+}
+
+void PosixKeyboard::read_keys() {
+    std::vector<KeyEvent> events;
+    char buffer[read_size];
+    for (;;) {
+        int timeout = -1;
+        {
+            std::lock_guard lock(mutex_);
+            // Wait no longer than a partial escape sequence may wait; at least
+            // 1 ms, so that a sub-millisecond rest is not a busy loop.
+            if (decoder_.waiting())
+                timeout = std::max(1, static_cast<int>(decoder_.time_left().count()));
+        }
+        pollfd watched[2] = {{terminal_.input_fd(), POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
+        auto before = std::chrono::steady_clock::now();
+        int ready = ::poll(watched, 2, timeout);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (watched[1].revents != 0) return;
+        events.clear();
+        if (ready == 0) {
+            auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - before);
+            std::lock_guard lock(mutex_);
+            decoder_.elapse(std::max(idle, std::chrono::milliseconds{timeout}), events);
+        } else {
+            ssize_t got = ::read(terminal_.input_fd(), buffer, sizeof buffer);
+            if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+            if (got < 0 && errno == EIO && in_background(terminal_.input_fd())) {
+                pollfd stop{stop_pipe_[0], POLLIN, 0};
+                if (::poll(&stop, 1, 200) > 0) return;
+                continue;
+            }
+            // The terminal hung up (or the input broke): no key will come again.
+            if (got <= 0) return;
+            std::lock_guard lock(mutex_);
+            if (query_sent_) {
+                decoder_.expect_reply();
+                query_sent_ = false;
+            }
+            decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(got)), events);
+        }
+        if (!events.empty()) deliver(events);
+    }
+}
+
+void PosixKeyboard::deliver(const std::vector<KeyEvent>& events) {
+    bool keys_arrived = false;
+    bool answered = false;
+    for (KeyEvent event : events) {
+        switch (event.kind) {
+        case KeyEvent::Kind::key: {
+            // The handler runs outside the lock: it sees each key as the PC's
+            // keyboard interrupt would, before the buffer does.
+            KeyHandler* handler = handler_.load();
+            if (handler != nullptr && handler->on_key(event.key)) break;
+            std::lock_guard lock(mutex_);
+            typeahead_.push_back(event.key);
+            keys_arrived = true;
+            break;
+        }
+        case KeyEvent::Kind::cursor_report: {
+            std::lock_guard lock(mutex_);
+            cursor_report_ = std::pair{event.row, event.column};
+            break;
+        }
+        case KeyEvent::Kind::device_attributes: {
+            std::lock_guard lock(mutex_);
+            attributes_arrived_ = true;
+            answered = true;
+            break;
+        }
+        case KeyEvent::Kind::beep:
+            beeps_pending_.fetch_add(1);
+            keys_arrived = true;  // the waiting program should hear it now
+            break;
+        }
+    }
+    if (answered) answered_.notify_all();
+    if (keys_arrived) terminal_.wake();
+}
+
+void PosixKeyboard::sound_pending_beeps() {
+    for (int beeps = beeps_pending_.exchange(0); beeps > 0; --beeps)
+        if (beep_) beep_();
+}
+
+bool PosixKeyboard::key_waiting() {
+    start();
+    sound_pending_beeps();
+    std::lock_guard lock(mutex_);
+    return !typeahead_.empty();
+}
+
+PcKey PosixKeyboard::take_key() {
+    start();
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!typeahead_.empty()) {
+                PcKey key = typeahead_.front();
+                typeahead_.pop_front();
+                return key;
+            }
+        }
+        // Callers ask only after key_waiting() said yes; without a reader no
+        // key could ever come, and waiting would never end.
+        if (!reader_.joinable()) return PcKey{0x0D, 0x1C};
+        wait_for_key_or_wake();
+    }
+}
+
+void PosixKeyboard::discard_typeahead() {
+    std::lock_guard lock(mutex_);
+    typeahead_.clear();
+}
+
+void PosixKeyboard::wait_for_key_or_wake() {
+    if (key_waiting()) return;
+    pollfd wake{terminal_.wake_fd(), POLLIN, 0};
+    if (wake.fd < 0) return;
+    // A signal interrupts the poll (EINTR) and has written the pipe as well:
+    // either way the caller looks again.
+    ::poll(&wake, 1, -1);
+    terminal_.drain_wake();
+    sound_pending_beeps();
+}
+
+void PosixKeyboard::wake() { terminal_.wake(); }
+
+std::optional<std::pair<int, int>> PosixKeyboard::query_cursor_position(
+    std::chrono::milliseconds limit) {
+    start();
+    if (!reader_.joinable()) return std::nullopt;
+    std::unique_lock lock(mutex_);
+    query_sent_ = true;
+    cursor_report_.reset();
+    attributes_arrived_ = false;
+    lock.unlock();
+    terminal_.write_all("\x1b[6n\x1b[c");
+    lock.lock();
+    answered_.wait_for(lock, limit, [this] { return attributes_arrived_; });
+    return cursor_report_;
+}

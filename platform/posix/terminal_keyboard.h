@@ -1,0 +1,109 @@
+// The PC keyboard on a POSIX terminal.
+//
+// A reader thread reads the terminal's input as it arrives (with every signal
+// blocked, so that the program's handlers run on the program's thread),
+// decodes it into PC (character code, scan code) pairs, passes each key
+// through the installed KeyHandler, and queues the rest in a type-ahead
+// buffer that holds far more than the PC's 15 keys, so a paste loses none.
+// The program's thread sleeps in wait_for_key_or_wake() on the terminal's wake
+// pipe, which both a new key and an async-signal-safe wake() write to: no CPU
+// is used while it waits.
+//
+// Keys are read only where standard input is the terminal; otherwise this
+// keyboard never has a key, starts no thread and reads nothing.
+//
+// While the program runs, the terminal's keypad is in application mode
+// (ESC =, so that tmux sends keypad Enter as ESC O M rather than a line feed)
+// and xterm sends Alt with a key as an ESC prefix (DEC private mode 1036, so
+// that Alt-letter is not typed as an accented letter). The display sends both
+// with its set-up and puts them back with its restore bytes, 1036 through
+// XTSAVE / XTRESTORE so that a user who had it on keeps it on:
+// add_keyboard_modes() hands them to it. The keyboard itself sends nothing to
+// the terminal but the cursor-position query.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/posix/key_decoder.h"
+
+class PosixDisplay;
+class PosixTerminal;
+
+class PosixKeyboard : public Keyboard {
+public:
+    explicit PosixKeyboard(PosixTerminal& terminal);
+    // Stops the reader.
+    ~PosixKeyboard() override;
+    PosixKeyboard(const PosixKeyboard&) = delete;
+    PosixKeyboard& operator=(const PosixKeyboard&) = delete;
+
+    bool key_waiting() override;
+    // The next key; waits for one when none is waiting yet.
+    PcKey take_key() override;
+    // A terminal has the extended keys and F11, F12.
+    bool enhanced() override { return true; }
+    void discard_typeahead() override;
+    void wait_for_key_or_wake() override;
+    void wake() override;
+    void set_key_handler(KeyHandler* handler) override { handler_.store(handler); }
+
+    // Sends the cursor-position query followed by the primary device-
+    // attributes query, whose answer every terminal sends, and waits for that
+    // answer, at most `limit`. Returns the reported position (row, column, as
+    // the terminal counts them) if one came; keys typed before or with the
+    // answers stay in the type-ahead buffer. Nothing is sent, and nullopt
+    // returned, when keys are not read. A position report arriving after
+    // `limit` but before the attributes answer is still taken as an answer,
+    // not as a key.
+    std::optional<std::pair<int, int>> query_cursor_position(std::chrono::milliseconds limit);
+
+    // Typed text that the PC character set cannot hold is dropped with a
+    // beep: this is called for it, on the program's thread, the next time the
+    // program looks for a key (main.cpp makes it the display's beep).
+    void set_beep(std::function<void()> beep) { beep_ = std::move(beep); }
+
+    // Starts the reader, taking the terminal first (raw mode must be in place
+    // before the first byte is read). Every operation above starts it when
+    // needed; safe to call again.
+    void start();
+    // Stops the reader and waits for it to end (the end road; the destructor).
+    void stop();
+
+private:
+    void read_keys();
+    // Passes the decoded events on: keys through the handler into the
+    // buffer, answers to the waiting query, beeps to the program's thread.
+    void deliver(const std::vector<KeyEvent>& events);
+    void sound_pending_beeps();
+
+    PosixTerminal& terminal_;
+    std::thread reader_;
+    bool started_ = false;             // start() ran (on the program's thread)
+    int stop_pipe_[2] = {-1, -1};      // tells the reader to end
+    std::atomic<KeyHandler*> handler_{nullptr};
+    std::function<void()> beep_;
+    std::atomic<int> beeps_pending_{0};
+
+    std::mutex mutex_;                 // guards everything below
+    std::condition_variable answered_; // the query's answers arrived
+    KeyDecoder decoder_;
+    std::deque<PcKey> typeahead_;
+    bool query_sent_ = false;          // the reader must expect an answer
+    std::optional<std::pair<int, int>> cursor_report_;
+    bool attributes_arrived_ = false;
+};
+
+// Adds the keyboard's terminal modes to the display's set-up and restore
+// (before its first update): keypad application mode, ESC = and back ESC >;
+// DEC private mode 1036 (metaSendsEscape), on while running, off by default.
+void add_keyboard_modes(PosixDisplay& display);
