@@ -172,16 +172,18 @@ void PosixDisplay::release() {
     if (released_) return;
     released_ = true;
     if (!terminal_.has_terminal()) return;
-    if (taken_over_) {
-        take_back_after_stop();
-        follow_resize();
+    take_back_after_stop();
+    follow_resize();
+    std::string update;
+    bool drew = renderer_.render(update, true);
+    if (drew || taken_over_) {
         std::string out;
-        if (!taken_over_) {  // stopped and continued since the last update
+        if (!taken_over_) {  // drawn but never shown, or stopped and continued since
             terminal_.take();
             out = renderer_.set_up_bytes();
             taken_over_ = true;
         }
-        renderer_.render(out, true);
+        out += update;
         out += renderer_.restore_bytes(false);  // the last update is complete
         terminal_.write_all(out);
         terminal_.set_restore_bytes("");  // sent just now

@@ -231,6 +231,18 @@ TEST_F(Editor, TypedAheadCharactersAreEnteredInGroupsOf16) {
                            {4, 1, "QRST", 0x07}}));
 }
 
+TEST_F(Editor, AGroupIsEnteredWithOneRedraw) {
+    // 16 characters inserted before a 10-character text: one redraw rewrites
+    // the 26 characters once, where one redraw per character would write the
+    // tail 16 times over.
+    script({typed("0123456789"), pressed(home_key), pressed(insert_key)});
+    keyboard.act([this] { display.write_calls = 0; });
+    script({pasted("ABCDEFGHIJKLMNOP")});
+    EXPECT_FALSE(edit({}));
+    EXPECT_EQ(line(), "ABCDEFGHIJKLMNOP0123456789");
+    EXPECT_LE(display.write_calls, 26);
+}
+
 TEST_F(Editor, TabThatWouldPass255BeepsAndChangesNothing) {
     EXPECT_FALSE(edit({typed(repeated('a', 250)), pressed(tab_key)}));
     EXPECT_EQ(line(), repeated('a', 250));

@@ -21,8 +21,9 @@ PC_RGB = {(0, 0, 0): 0, (0, 0, 170): 1, (0, 170, 0): 2, (0, 170, 170): 3, (170, 
 
 def parse(text, width=80):
     rows = []
+    # tmux carries the attributes from one line of the capture into the next.
+    fg, bg, blink = 7, 0, 0
     for line in text.split("\n"):
-        fg, bg, blink = 7, 0, 0
         cells = []
         i = 0
         while i < len(line):
@@ -100,7 +101,13 @@ def main():
             cells = rows[r - 1] if r - 1 < len(rows) else []
             got = cells[c - 1] if c - 1 < len(cells) else (" ", blank_fg, blank_bg, 0)
             exp = want.get((r, c), (" ", blank_fg, blank_bg, 0))
-            if got != exp:
+            # A blank shows only its background: its foreground and blink
+            # are invisible, and renderers need not send them.
+            if exp[0] == " " and got[0] == " ":
+                same = got[2] == exp[2]
+            else:
+                same = got == exp
+            if not same:
                 errors.append(f"row {r} column {c}: got {got!r}, want {exp!r}")
     if errors:
         print("\n".join(errors[:20]))

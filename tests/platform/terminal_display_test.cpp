@@ -147,6 +147,19 @@ TEST(PosixDisplay, TakesOverSavingModesAndPutsThemBack) {
     EXPECT_EQ(pty.read_output(50ms), "") << "released once";
 }
 
+TEST(PosixDisplay, ReleaseShowsCellsNeverPresented) {
+    ScopedEnv term("TERM", "xterm-256color");
+    PseudoTerminal pty(80, 25);
+    PosixTerminal terminal(pty.slave(), pty.slave());
+    PosixDisplay display(terminal);
+    draw_something(display);
+    display.release();  // an end with no wait before it
+    std::string all = pty.read_output(1s, "\x1b[?7;25r");
+    EXPECT_TRUE(starts_with(all, set_up)) << all;
+    EXPECT_TRUE(contains(all, "Hello"));
+    EXPECT_TRUE(contains(all, restore_end));
+}
+
 TEST(PosixDisplay, HandsTheRestoreBytesToTheTerminalForItsSignalHandlers) {
     ScopedEnv term("TERM", "xterm-256color");
     PseudoTerminal pty(80, 25);

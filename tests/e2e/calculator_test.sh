@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The whole program: redirected runs byte for byte, and a run in a real
+# terminal (tmux, 80x25) typed through real keys, screen by screen, with the
+# terminal's settings checked after the end. The pane keeps tmux's own TERM:
+# tmux does not capture the colour of cells erased in a background colour.
+set -u
+build=${1:?build folder}
+here=$(cd "$(dirname "$0")" && pwd)
+program=$build/torvanex
+work=$(mktemp -d)
+socket=torvanex-calc-$$
+failures=0
+trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# --- Redirected runs: a clean transcript, CR LF line ends, nothing else. ---
+transcript() {  # the typed value, then the item print_number writes
+    local b=$'\r\n'
+    printf '%s' \
+"                This Program will Figure Out A Cube Root!                       $b"\
+"        Written in Amber Logic 4.5 -- Front Header Done by Tobias Wrenley       $b"\
+"This Program was Not Written by Tobias Wrenley! This was done by the AL Corp    $b"\
+"$b< Press Enter to Continue >? $b"\
+"Enter a Value:$1$b"\
+"The cube root is $2$b"\
+"Press < Enter > Please? $b"\
+"Call the KelpiNOX BBS System at$b"\
+"Node 1 - (555) 555-0142 - 9600 V32/V42BIS$b"\
+"Node 2 - (555) SOON!!!! - 14.4k V32BIS/V42BIS$b"\
+"$b"\
+"I would like to say thankz to the Amber Logic Corporation for their wonderful$b"\
+"programming language!$b"\
+"$b$b$b$b$b"\
+"Bye now...Please Come Back Soon to Quistellan!$b"
+}
+
+check_redirected() {  # input, typed value, item
+    local name=$1 input=$2
+    printf "$input" | "$program" > "$work/$name.out" 2> "$work/$name.err"
+    local status=$?
+    [ "$status" -eq 0 ] || fail "$name: exit code $status"
+    transcript "$3" "$4" > "$work/$name.expected"
+    cmp -s "$work/$name.out" "$work/$name.expected" ||
+        { fail "$name: standard output differs"; diff <(od -c "$work/$name.expected") <(od -c "$work/$name.out") | head -20; }
+}
+check_redirected cr '\r27\r\r' 27 ' 2.999999972060323 '
+check_redirected lf '\n8\n\n' 8 ' 1.999999940395355 '
+
+# --- In tmux: real keys, three screens, the terminal as it was. ---
+tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s calc "env -u COLORTERM TERM=tmux-256color bash --norc --noprofile" \; \
+    set -g remain-on-exit on
+sleep 0.3
+pane() { tmux -L "$socket" "$@"; }
+pane send-keys -t calc "stty -g > $work/stty.before; clear; $program; echo status=\$? > $work/status" Enter
+wait_for() {  # text to see on the pane
+    for _ in $(seq 1 100); do
+        pane capture-pane -t calc -p | grep -qF -- "$1" && return 0
+        sleep 0.05
+    done
+    fail "never saw: $1"; pane capture-pane -t calc -p; return 1
+}
+capture() { pane capture-pane -t calc -p -e -N > "$work/$1.capture"; }
+expect_screen() {  # name
+    python3 "$here/tmux_screen.py" "$work/$1.capture" "$work/$1.expected" || fail "$1 screen"
+}
+
+wait_for "< Press Enter to Continue >?"
+sleep 0.2; capture title
+cat > "$work/title.expected" <<'SPANS'
+blank 7 0
+1 1 15 1 0 "                This Program will Figure Out A Cube Root!                       "
+2 1 15 1 0 "        Written in Amber Logic 4.5 -- Front Header Done by Tobias Wrenley       "
+3 1 15 1 0 "This Program was Not Written by Tobias Wrenley! This was done by the AL Corp    "
+5 1 15 0 0 "< Press Enter to Continue >? "
+SPANS
+expect_screen title
+[ "$(pane display -t calc -p '#{cursor_x},#{cursor_y},#{cursor_flag}')" = "29,4,1" ] || fail "title cursor"
+
+pane send-keys -t calc Enter
+wait_for "Enter a Value:"
+pane send-keys -t calc 2 7 Enter
+wait_for "Press < Enter > Please?"
+sleep 0.2; capture result
+cat > "$work/result.expected" <<'SPANS'
+blank 15 0
+1 1 12 0 0 "Enter a Value:27"
+2 1 14 0 1 "The cube root is "
+2 18 15 0 0 " 2.999999972060323 "
+3 1 15 0 0 "Press < Enter > Please? "
+SPANS
+expect_screen result
+
+pane send-keys -t calc Enter
+for _ in $(seq 1 100); do [ -s "$work/status" ] && break; sleep 0.05; done
+grep -q 'status=0' "$work/status" || fail "exit status: $(cat "$work/status" 2>/dev/null)"
+capture closing
+cat > "$work/closing.expected" <<'SPANS'
+blank 15 0 12
+1 1 3 0 0 "Call the KelpiNOX BBS System at"
+2 1 3 0 0 "Node 1 - (555) 555-0142 - 9600 V32/V42BIS"
+3 1 3 0 0 "Node 2 - (555) SOON!!!! - 14.4k V32BIS/V42BIS"
+5 1 15 0 0 "I would like to say thankz to the Amber Logic Corporation for their wonderful"
+6 1 15 0 0 "programming language!"
+12 1 5 0 0 "Bye now...Please Come Back Soon to "
+12 36 15 0 0 "Quistellan!"
+SPANS
+expect_screen closing
+pane send-keys -t calc "clear; stty -g > $work/stty.after" Enter
+sleep 0.3
+cmp -s "$work/stty.before" "$work/stty.after" || fail "stty settings changed"
+[ "$(pane display -t calc -p '#{cursor_flag},#{wrap_flag},#{alternate_on}')" = "1,1,0" ] ||
+    fail "terminal modes after the end: $(pane display -t calc -p '#{cursor_flag},#{wrap_flag},#{alternate_on}')"
+
+[ "$failures" -eq 0 ] && echo "calculator end to end: all passed"
+exit $((failures > 0))
