@@ -133,6 +133,17 @@ expect_row 2 "The cube root is  2.999999972060323"
 expect_row 3 "Press < Enter > Please? *Break*"
 terminal_as_before
 
+# A SIGINT sent from outside is the stop key too.
+start break-by-signal "sh -c 'echo \$\$ > $work/pid; exec \"\$0\"'" ""
+wait_for "< Press Enter to Continue >? "
+tm send-keys -t t Enter
+wait_for "Enter a Value:"
+kill -INT "$(cat "$work/pid")"
+key_wait_ends_with_a_key 2
+finish 0
+expect_row 1 "Enter a Value:*Break*"
+terminal_as_before
+
 # Ctrl-S holds the program; the key that ends the pause is not typed.
 start pause "" ""
 wait_for "< Press Enter to Continue >? "
