@@ -11,4 +11,6 @@ struct DoubleText {
     std::string_view view() const { return {characters, length}; }
 };
 
+// A finite value only: an infinity or a NaN raises "Overflow" (6), as the
+// floating-point support traps the invalid operation of making it an integer.
 DoubleText format_double(double value);

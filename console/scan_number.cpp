@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 
 #include "arithmetic/extended.h"
 #include "console/power_of_ten_table.h"
@@ -183,6 +182,24 @@ DecimalNumber read_decimal(LineReader& in) {
     return number;
 }
 
+// M × 10^e through the extended format: M exactly, one rounded product per
+// octal digit of e, then one rounding to a double.
+double convert_decimal(std::uint64_t digits, int exponent, bool negative) {
+    if (digits == 0)
+        return 0;
+    // The digits as an extended value: exact, so no arithmetic is needed.
+    int shift = std::countl_zero(digits);
+    Extended value{digits << shift, static_cast<std::uint16_t>(16383 + 63 - shift)};
+    Extended scaled = scale_by_power_of_ten(value, exponent);
+    bool below_limit = scaled.biased_exponent() != double_overflow_limit.biased_exponent()
+                           ? scaled.biased_exponent() < double_overflow_limit.biased_exponent()
+                           : scaled.significand < double_overflow_limit.significand;
+    if (!below_limit)
+        raise_error(overflow_error);
+    double magnitude = to_double(scaled);
+    return negative ? -magnitude : magnitude;
+}
+
 double decimal_value(const DecimalNumber& number) {
     if (number.digit_count == 0)
         return 0;  // no digit but zeros: +0, whatever the sign
@@ -190,7 +207,7 @@ double decimal_value(const DecimalNumber& number) {
     std::int64_t exponent = number.exponent + number.digits_before_point - number.leading_zeros -
                             held_digits;
     exponent = std::clamp<std::int64_t>(exponent, lowest_decimal_exponent, highest_decimal_exponent);
-    return decimal_to_double(digits, static_cast<int>(exponent), number.negative);
+    return convert_decimal(digits, static_cast<int>(exponent), number.negative);
 }
 
 struct RadixNumber {
@@ -300,17 +317,5 @@ NumberScan scan_number(std::string_view line, std::size_t position, std::uint8_t
 }
 
 double decimal_to_double(std::uint64_t digits, int exponent, bool negative) {
-    if (digits == 0)
-        return 0;
-    // The digits as an extended value: exact, so no arithmetic is needed.
-    int shift = std::countl_zero(digits);
-    Extended value{digits << shift, static_cast<std::uint16_t>(16383 + 63 - shift)};
-    Extended scaled = scale_by_power_of_ten(value, exponent);
-    bool below_limit = scaled.biased_exponent() != double_overflow_limit.biased_exponent()
-                           ? scaled.biased_exponent() < double_overflow_limit.biased_exponent()
-                           : scaled.significand < double_overflow_limit.significand;
-    if (!below_limit)
-        raise_error(overflow_error);
-    double magnitude = to_double(scaled);
-    return negative ? -magnitude : magnitude;
+    return convert_decimal(digits, exponent, negative);
 }

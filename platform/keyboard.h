@@ -42,7 +42,8 @@ public:
     virtual void wake() = 0;
     // Blocks until wake() is called, whatever the type-ahead buffer holds:
     // keys go on arriving (and passing the key handler) meanwhile. Returns at
-    // once if wake() already happened. The pause waits here, with keys typed
+    // once if wake() already happened; may return early once more (callers
+    // look again and wait again). The pause waits here, with keys typed
     // before it still in the buffer. Backends override this; the fallback
     // returns at once while a key waits.
     virtual void wait_for_wake() { wait_for_key_or_wake(); }

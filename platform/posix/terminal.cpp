@@ -164,7 +164,8 @@ void PosixTerminal::set_restore_bytes(std::string_view bytes) {
     restore_length_ = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     std::size_t length = bytes.size() < sizeof restore_bytes_ ? bytes.size() : sizeof restore_bytes_;
-    std::memcpy(restore_bytes_, bytes.data(), length);
+    if (length > 0)  // an empty view may carry no storage at all
+        std::memcpy(restore_bytes_, bytes.data(), length);
     std::atomic_signal_fence(std::memory_order_release);
     restore_length_ = length;
 }

@@ -208,6 +208,18 @@ void PosixKeyboard::wait_for_key_or_wake() {
     sound_pending_beeps();
 }
 
+void PosixKeyboard::wait_for_wake() {
+    start();
+    pollfd wake{terminal_.wake_fd(), POLLIN, 0};
+    if (wake.fd < 0) return;
+    // The pipe is not drained first: a wake written just before this call
+    // must end it. A byte left by keys that arrived earlier ends it too,
+    // once; the caller looks again and waits again.
+    ::poll(&wake, 1, -1);
+    terminal_.drain_wake();
+    sound_pending_beeps();
+}
+
 void PosixKeyboard::wake() { terminal_.wake(); }
 
 std::optional<std::pair<int, int>> PosixKeyboard::query_cursor_position(

@@ -54,6 +54,8 @@ public:
     bool enhanced() override { return true; }
     void discard_typeahead() override;
     void wait_for_key_or_wake() override;
+    // Sleeps on the wake pipe whatever the type-ahead holds (the pause).
+    void wait_for_wake() override;
     void wake() override;
     void set_key_handler(KeyHandler* handler) override { handler_.store(handler); }
 

@@ -309,4 +309,29 @@ TEST(ScanNumberBackends, AnswerEveryLineOfTheCorpusAlike) {
     EXPECT_GT(accepted, lines / 2);
 }
 
+// The long sweep: random doubles printed, and their texts read back, alike
+// on both backends.
+TEST(NumberBackends, DISABLED_LongPrintAndReadBackAlike) {
+    std::mt19937_64 random(99);
+    for (int i = 0; i < 10000000; ++i) {
+        std::uint64_t bits = random();
+        if (((bits >> 52) & 0x7FF) == 0x7FF)
+            continue;
+        double value = std::bit_cast<double>(bits);
+        select_arithmetic_backend(ArithmeticBackend::hardware);
+        DoubleText hardware_text = format_double(value);
+        TypedValue hardware = read_typed_value(hardware_text.view());
+        select_arithmetic_backend(ArithmeticBackend::software);
+        DoubleText software_text = format_double(value);
+        TypedValue software = read_typed_value(software_text.view());
+        ASSERT_EQ(hardware_text.view(), software_text.view()) << bits;
+        ASSERT_EQ(hardware.outcome, TypedValue::accepted) << bits;
+        ASSERT_EQ(software.outcome, TypedValue::accepted) << bits;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(hardware.value),
+                  std::bit_cast<std::uint64_t>(software.value))
+            << bits;
+    }
+    select_arithmetic_backend(ArithmeticBackend::hardware);
+}
+
 }  // namespace

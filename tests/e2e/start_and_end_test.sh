@@ -4,11 +4,11 @@
 # - in tmux, a terminal too small for the display: the start-up failure on
 #   the screen, its reason on standard error, exit code 1, the terminal as it
 #   was;
-# - in tmux at 80x25, the program drawing on the terminal while it reads a
-#   fifo: a stop from outside gives the terminal back, and after the continue
-#   the run goes on to its normal end; a SIGTERM gives the terminal back and
-#   ends the process by that signal. After each end: stty as before, cursor
-#   shown, autowrap on.
+# - in tmux at 80x25: a stop from outside gives the terminal back; the
+#   continue takes it again, repaints the screen, and the run goes on to its
+#   normal end; a SIGTERM at a prompt gives the terminal back and ends the
+#   process by that signal. After each end: stty as before, cursor shown,
+#   autowrap on.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 program="$build/torvanex"
@@ -17,7 +17,6 @@ socket="frame-$$"
 export LC_ALL=C.UTF-8
 tmux=(tmux -u -L "$socket" -f /dev/null)
 cleanup() {
-  exec 3>&- 2>/dev/null || true
   "${tmux[@]}" kill-server 2>/dev/null || true
   rm -rf "$work"
 }
@@ -69,32 +68,36 @@ wait_for_file "$work/rc"
   fail "too small: no start-up failure on the screen"
 check_terminal_as_found small
 
-# A stop and a continue, then the end; then a SIGTERM.
-mkfifo "$work/in"
+# A stop and a continue, then the end; then a SIGTERM. A script without job
+# control runs the program, so that the shell does not take the terminal while
+# it is stopped.
 cat >"$work/run.sh" <<SCRIPT
 stty -g > '$work/before'
-bash -c 'echo \$\$ > "$work/pid"; exec "$program" < "$work/in"'
+bash -c 'echo \$\$ > "$work/pid"; exec "$program"'
 echo \$? > '$work/rc'
 stty -g > '$work/after'
 SCRIPT
 "${tmux[@]}" new-session -d -x 80 -y 25 -s run "env PS1='$ ' bash --norc --noprofile"
+keys() { for key in "$@"; do "${tmux[@]}" send-keys -t run "$key"; sleep 0.2; done; }
 
 rm -f "$work/rc"
 "${tmux[@]}" send-keys -t run "bash '$work/run.sh'" Enter
-exec 3>"$work/in"
-wait_for_screen run "This Program will Figure Out A Cube Root!"
+wait_for_screen run "< Press Enter to Continue >?"
 pid=$(the_program)
-wait_for_file "$work/before"
-[ "$(pane_stty run)" != "$(cat "$work/before")" ] || fail "the terminal was not taken while drawing"
+tty=$(value run '#{pane_tty}')
+[ "$(stty -g -F "$tty")" != "$(cat "$work/before")" ] || fail "the terminal was not taken"
 kill -TSTP "$pid"
-for _ in $(seq 50); do [ "$(ps -o stat= -p "$pid")" = T ] && break; sleep 0.1; done
+for _ in $(seq 50); do [ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] && break; sleep 0.1; done
 [ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] || fail "SIGTSTP did not stop the program"
-[ "$(pane_stty run)" = "$(cat "$work/before")" ] || fail "stopped, the terminal was not given back"
-[ "$(value run '#{cursor_flag}')" = 1 ] || fail "stopped, the cursor is hidden"
-# Continued, the display takes the terminal again with its next update.
+[ "$(stty -g -F "$tty")" = "$(cat "$work/before")" ] || fail "stopped, the terminal was not given back"
+[ "$(value run '#{cursor_flag} #{wrap_flag}')" = "1 1" ] || fail "stopped: cursor, autowrap $(value run '#{cursor_flag} #{wrap_flag}')"
+printf '\033[H\033[2J' >"$tty"  # someone else draws on the terminal meanwhile
 kill -CONT "$pid"
-printf '\r27\r\r' >&3
-exec 3>&-
+wait_for_screen run "This Program will Figure Out A Cube Root!"
+[ "$(stty -g -F "$tty")" != "$(cat "$work/before")" ] || fail "continued, the terminal was not taken again"
+keys Enter 2 7 Enter
+wait_for_screen run "The cube root is  2.999999972060323"
+keys Enter
 wait_for_file "$work/rc"
 [ "$(cat "$work/rc")" = 0 ] || fail "after a stop and a continue: exit code $(cat "$work/rc")"
 wait_for_screen run "Bye now...Please Come Back Soon to Quistellan!"
@@ -103,13 +106,12 @@ check_terminal_as_found run
 
 rm -f "$work/rc" "$work/before" "$work/after" "$work/pid"
 "${tmux[@]}" send-keys -t run "clear; bash '$work/run.sh'" Enter
-exec 3>"$work/in"
-wait_for_screen run "This Program will Figure Out A Cube Root!"
-pid=$(the_program)
-kill -TERM "$pid"
+wait_for_screen run "< Press Enter to Continue >?"
+keys Enter
+wait_for_screen run "Enter a Value:"
+kill -TERM "$(the_program)"
 wait_for_file "$work/rc"
 [ "$(cat "$work/rc")" = 143 ] || fail "SIGTERM: exit status $(cat "$work/rc"), not 128 + 15"
-exec 3>&-
 sleep 0.2
 check_terminal_as_found run
 echo "start and end: ok"

@@ -211,6 +211,28 @@ TEST(PosixKeyboard, TheWaitEndsWhenAKeyArrivesOrOnWakeEvenFromASignalHandler) {
     on.keyboard.wait_for_key_or_wake();
 }
 
+TEST(PosixKeyboard, TheWaitForAWakeSleepsThroughKeysTypedAhead) {
+    KeyboardOnPty on;
+    on.keyboard.start();
+    on.pty.type("ab");
+    for (int i = 0; i < 1000 && !on.keyboard.key_waiting(); ++i) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(on.keyboard.key_waiting());
+    std::atomic<bool> woken{false};
+    std::thread waker([&] {
+        std::this_thread::sleep_for(100ms);
+        woken = true;
+        on.keyboard.wake();
+    });
+    // The keys' arrival may end the first wait; no more than that one.
+    int waits = 0;
+    do {
+        on.keyboard.wait_for_wake();
+    } while (!woken && ++waits < 3);
+    EXPECT_TRUE(woken.load()) << "the wait returned while only keys were waiting";
+    waker.join();
+    EXPECT_TRUE(on.keyboard.key_waiting());
+}
+
 TEST(PosixKeyboard, TheCursorQueryReturnsTheAnswerAndKeepsTheKeysTypedBeforeIt) {
     KeyboardOnPty on;
     std::thread emulator([&] {

@@ -1,5 +1,6 @@
 #include "runtime/faults.h"
 
+#include "arithmetic/extended.h"
 #include "runtime/device_errors.h"
 #include "runtime/startup_system.h"
 #include "tests/support/memory_platform.h"
@@ -59,6 +60,41 @@ TEST_F(Faults, TheCheckPointPassesWhenTheArithmeticMarkedNothing) {
     reset_floating_point_state();
     check_floating_point();
     EXPECT_EQ(run_state().error, 0);
+}
+
+TEST_F(Faults, TheCheckPointRaisesWhatTheArithmeticMarked) {
+    struct Case {
+        const char* name;
+        Extended (*operation)();
+        MessageId error;
+    };
+    const Case cases[] = {
+        {"division by zero", [] { return ext_div(ext_from_int64(1), ext_from_int64(0)); },
+         division_by_zero_error},
+        {"invalid operation", [] { return ext_div(ext_from_int64(0), ext_from_int64(0)); },
+         overflow_error},
+        {"overflow",
+         [] {
+             Extended big = ext_from_double(1e300);
+             for (int i = 0; i < 20; ++i)
+                 big = ext_mul(big, big);
+             return big;
+         },
+         overflow_error},
+    };
+    for (ArithmeticBackend backend : {ArithmeticBackend::hardware, ArithmeticBackend::software}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (backend == ArithmeticBackend::software ? " (software)" : ""));
+            reset_all_records();
+            run_state().stdin_redirected = true;
+            select_arithmetic_backend(backend);
+            reset_floating_point_state();
+            (void)c.operation();
+            EXPECT_EQ(exit_code_of(check_floating_point), 1);
+            EXPECT_EQ(run_state().error, c.error);
+        }
+    }
 }
 
 TEST(DeviceErrors, MapsErrnoToTheirErrors) {
