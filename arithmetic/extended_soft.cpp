@@ -152,6 +152,13 @@ bool is_normal(Extended x) {
            static_cast<unsigned>(x.biased_exponent() - 1) < exponent_all_ones - 1;
 }
 
+// Whether x is a positive normal number: with the sign bit set, the field is
+// above every biased exponent.
+bool is_positive_normal(Extended x) {
+    return static_cast<std::int64_t>(x.significand) < 0 &&
+           static_cast<unsigned>(x.sign_exponent - 1) < exponent_all_ones - 1;
+}
+
 bool is_normal_or_zero(Extended x) {
     return is_normal(x) || (x.significand == 0 && x.biased_exponent() == 0);
 }
@@ -321,13 +328,22 @@ bool is_normal_or_zero(Extended x) {
     return to_double_general(value);
 }
 
-// mul() of the positive normal number m × 2^(exponent - bias - 63) by a factor, in
-// place, when the factor is positive and normal and the product stays well inside
-// the normal range; false otherwise, with m and exponent no longer meaningful.
-[[gnu::always_inline]] inline bool multiply_positive_normal(std::uint64_t& m, int& exponent,
-                                                            const Extended& factor) {
-    if (!is_normal(factor) || factor.negative())
-        return false;
+// The factors scale_to_double() multiplies in registers: positive and normal
+// with a biased exponent within bias ± factor_reach. From an integer, three of
+// them lead no further than 2^±12400 or so, well inside the normal range, so no
+// product needs a range check.
+constexpr int factor_reach = 0x1000;
+
+bool is_factor_in_reach(const Extended& factor) {
+    return static_cast<std::int64_t>(factor.significand) < 0 &&
+           static_cast<unsigned>(factor.sign_exponent - (exponent_bias - factor_reach)) <=
+               2 * factor_reach;
+}
+
+// mul() of the positive normal number m × 2^(exponent - bias - 63) by a factor
+// in reach, in place.
+[[gnu::always_inline]] inline void multiply_in_reach(std::uint64_t& m, int& exponent,
+                                                     const Extended& factor) {
     const Wide product = static_cast<Wide>(m) * factor.significand;
     std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
     std::uint64_t low = static_cast<std::uint64_t>(product);
@@ -335,18 +351,13 @@ bool is_normal_or_zero(Extended x) {
     const unsigned normalise = static_cast<unsigned>(~high >> 63);
     high = (high << normalise) | ((low >> 63) & normalise);
     low <<= normalise;
-    exponent += factor.biased_exponent() - exponent_bias + 1 - static_cast<int>(normalise);
-    // Inside the normal range even after a carry; below it the product would be a
-    // denormal, rounded at another place.
-    if (static_cast<unsigned>(exponent - 1) >= exponent_all_ones - 2)
-        return false;
+    exponent += factor.sign_exponent - exponent_bias + 1 - static_cast<int>(normalise);
     high += (low >> 63) & (static_cast<std::uint64_t>((low << 1) != 0) | (high & 1));
     if (high == 0) {  // carried out of the top bit
         high = top_bit;
         ++exponent;
     }
     m = high;
-    return true;
 }
 
 // An unsigned integer, exactly.
@@ -545,28 +556,31 @@ int compare(Extended a, Extended b) {
 
 LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
                               const Extended& limit) {
-    // Positive normal numbers all the way, which a decimal conversion always has, stay in
-    // registers here. Anything else (a zero integer, a factor or limit of another class or
-    // sign, a product near the edges of the normal range) is left, before it has marked
-    // anything, to the operations one by one, from the start.
-    if (integer != 0 && is_normal(limit) && !limit.negative()) [[likely]] {
-        const int shift = std::countl_zero(integer);
-        std::uint64_t m = integer << shift;
-        int exponent = exponent_bias + 63 - shift;
-        const auto multiply = [&](const Extended* factor) {
-            return factor == nullptr || multiply_positive_normal(m, exponent, *factor);
-        };
-        if (multiply(factors.factor[0]) && multiply(factors.factor[1]) &&
-            multiply(factors.factor[2])) [[likely]] {
-            const bool below = exponent != limit.biased_exponent()
-                                   ? exponent < limit.biased_exponent()
-                                   : m < limit.significand;
-            if (!below)
-                return {};
-            return {round_to_double(Extended{m, static_cast<std::uint16_t>(exponent)}), true};
-        }
-    }
-    return scale_one_by_one(integer, factors, limit);
+    // A decimal conversion's operands stay in registers here: a nonzero integer, factors in
+    // reach, a positive normal limit. Anything else is left, before anything is marked, to
+    // the operations one by one.
+    if (integer == 0) [[unlikely]]
+        return scale_one_by_one(integer, factors, limit);
+    const int shift = std::countl_zero(integer);
+    std::uint64_t m = integer << shift;
+    int exponent = exponent_bias + 63 - shift;
+    const auto multiply = [&](const Extended* factor) {
+        if (factor == nullptr)
+            return true;
+        if (!is_factor_in_reach(*factor)) [[unlikely]]
+            return false;
+        multiply_in_reach(m, exponent, *factor);
+        return true;
+    };
+    if (!multiply(factors.factor[0]) || !multiply(factors.factor[1]) ||
+        !multiply(factors.factor[2]) || !is_positive_normal(limit)) [[unlikely]]
+        return scale_one_by_one(integer, factors, limit);
+    // Both positive and normal: the fields order them like the values.
+    const bool below = exponent != limit.sign_exponent ? exponent < limit.sign_exponent
+                                                       : m < limit.significand;
+    if (!below)
+        return {};
+    return {round_to_double(Extended{m, static_cast<std::uint16_t>(exponent & 0x7FFF)}), true};
 }
 
 }  // namespace soft_backend

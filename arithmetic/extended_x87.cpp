@@ -88,13 +88,17 @@ int compare(Extended a, Extended b) {
 LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
                               const Extended& limit) {
     long double v = static_cast<long double>(integer);  // exact: 64 bits fit the significand
-    for (const Extended* factor : factors.factor)
+    const auto multiply = [&v](const Extended* factor) {
         if (factor != nullptr)
             v *= load_in_place(*factor);
+    };
+    multiply(factors.factor[0]);
+    multiply(factors.factor[1]);
+    multiply(factors.factor[2]);
+    const long double bound = load_in_place(limit);
     bool below;
-    // FCOMI is ordered like the FCOM of compare(): any NaN is an invalid operation. The limit
-    // is pushed and popped again, so one register must be free (the clobber says so).
-    asm("fldt %2\n\tfcomip %%st(1), %%st" : "+t"(v), "=@cca"(below) : "m"(limit) : "st(7)");
+    // FCOMI is ordered like the FCOM of compare(): any NaN is an invalid operation.
+    asm("fcomi %%st(1), %%st" : "=@cca"(below) : "t"(bound), "u"(v));
     if (!below)
         return {};
     return {static_cast<double>(v), true};

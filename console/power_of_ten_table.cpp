@@ -57,3 +57,14 @@ constexpr std::array<Extended, 2 * PowerOfTenTable::positive_count> power_of_ten
         values[i] = power_of_ten_table.rows[i].value;
     return values;
 }();
+
+constexpr OctalDigitFactors octal_digit_factors = [] {
+    OctalDigitFactors factors{};
+    for (int sign = 0; sign < 2; ++sign)
+        for (int place = 0; place < 3; ++place)
+            for (int digit = 1; digit <= (place < 2 ? 7 : 5); ++digit)
+                factors[sign][place][digit] =
+                    &power_of_ten_factors[sign * PowerOfTenTable::positive_count + 7 * place +
+                                          digit - 1];
+    return factors;
+}();

@@ -30,6 +30,11 @@ const PowerOfTen& power_of_ten_row(int place, int digit, bool negative);
 // The rows' values alone, in the same order.
 extern const std::array<Extended, 2 * PowerOfTenTable::positive_count> power_of_ten_factors;
 
+// The factor of each octal digit of an exponent's magnitude: by sign (0 for a
+// positive exponent), by place (lowest first) and by digit; none for a 0 digit.
+using OctalDigitFactors = std::array<std::array<std::array<const Extended*, 8>, 3>, 2>;
+extern const OctalDigitFactors octal_digit_factors;
+
 // The factors of 10^exponent in the order they apply: one per nonzero octal
 // digit of |exponent|, the lowest digit first. |exponent| must be below 384
 // (the table ends at 10^±320).
@@ -37,18 +42,23 @@ inline ExtendedFactors power_of_ten_chain(int exponent) {
     bool negative = exponent < 0;
     unsigned magnitude = static_cast<unsigned>(negative ? -exponent : exponent);
     assert(magnitude < 384);
-    const Extended* row =
-        power_of_ten_factors.data() + (negative ? PowerOfTenTable::positive_count : 0);
-    unsigned low = magnitude & 7, middle = (magnitude >> 3) & 7, high = magnitude >> 6;
-    return ExtendedFactors{{low != 0 ? &row[low - 1] : nullptr,
-                            middle != 0 ? &row[7 + middle - 1] : nullptr,
-                            high != 0 ? &row[14 + high - 1] : nullptr}};
+    const auto& places = octal_digit_factors[negative];
+    return ExtendedFactors{{places[0][magnitude & 7], places[1][(magnitude >> 3) & 7],
+                            places[2][(magnitude >> 6) & 7]}};
 }
 
-// value × 10^exponent as that chain of rounded products.
+// value × 10^exponent as that chain of rounded products, one ext_mul each.
 inline Extended scale_by_power_of_ten(Extended value, int exponent) {
-    for (const Extended* factor : power_of_ten_chain(exponent).factor)
-        if (factor != nullptr)
-            value = ext_mul(value, *factor);
+    bool negative = exponent < 0;
+    unsigned magnitude = static_cast<unsigned>(negative ? -exponent : exponent);
+    assert(magnitude < 384);
+    const Extended* row =
+        power_of_ten_factors.data() + (negative ? PowerOfTenTable::positive_count : 0);
+    if (unsigned digit = magnitude & 7; digit != 0)
+        value = ext_mul(value, row[digit - 1]);
+    if (unsigned digit = (magnitude >> 3) & 7; digit != 0)
+        value = ext_mul(value, row[7 + digit - 1]);
+    if (unsigned digit = magnitude >> 6; digit != 0)
+        value = ext_mul(value, row[14 + digit - 1]);
     return value;
 }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 
 #include "arithmetic/extended.h"
 #include "console/power_of_ten_table.h"
@@ -97,19 +96,21 @@ std::uint8_t upper(std::uint8_t c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A
 
 struct DecimalNumber {
     bool negative = false;
-    std::uint64_t digits = 0;               // the first significant digits, at most 18
-    int digit_count = 0;                    // how many of them digits holds
-    std::int64_t significant_digits = 0;    // all of them, from the first nonzero digit on
-    std::int64_t digits_before_point = 0;   // every mantissa digit before the point
-    std::int64_t leading_zeros = 0;         // zeros before the first nonzero digit, both sides
-    int exponent = 0;                       // the exponent part, -32767..32767
-    bool has_point = false;
-    bool has_exponent_letter = false;
+    std::uint64_t digits = 0;   // the first significant digits, at most 18
+    int digit_count = 0;        // how many of them digits holds
+    // The mantissa digits before the point less the zeros before the first
+    // significant digit (on either side of the point).
+    std::int64_t point_place = 0;
+    int exponent = 0;           // the exponent part, -32767..32767
+    // No point, no exponent letter and at most 18 significant digits: how an
+    // item with the "%" or "&" suffix must be written.
+    bool written_as_integer = true;
 };
 
 // Sign, mantissa with at most one point, "D" or "E" exponent; blanks, tabs,
 // line feeds and carriage returns are passed over anywhere inside. Leaves
-// the reader after the number and the blanks that follow it.
+// the reader after the number and the blanks that follow it (each loop
+// stops only at the end or at a character that is not passed over).
 DecimalNumber read_decimal(LineReader& in) {
     const char* at = in.here();
     const char* const end = at + in.remaining();
@@ -128,40 +129,44 @@ DecimalNumber read_decimal(LineReader& in) {
     if (next_is('+') || next_is('-'))
         number.negative = *at++ == '-';
 
-    // The mantissa. Zeros before the first significant digit only count;
-    // past the 18th significant digit, digits only count.
+    // The mantissa: first the zeros before the first significant digit, which
+    // only count, then the digits from there on; from the 19th significant
+    // digit on, digits only count.
+    std::int64_t leading_zeros = 0;
+    std::int64_t at_point = -1;  // the digits before the point, -1 until it comes
+    for (; at != end; ++at) {
+        if (*at == '0')
+            ++leading_zeros;
+        else if (*at == '.' && at_point < 0)
+            at_point = leading_zeros;
+        else if (!is_inner(*at))
+            break;
+    }
     std::uint64_t digits = 0;
-    int digit_count = 0;
-    std::int64_t significant = 0, before_point = 0, leading_zeros = 0;
-    bool has_point = false;
+    int taken = 0;              // the significant digits in digits
+    std::int64_t dropped = 0;   // the significant digits past the 18th
     for (; at != end; ++at) {
         unsigned digit = static_cast<unsigned char>(*at - '0');
         if (digit < 10) {
-            before_point += !has_point;
-            if (significant == 0 && digit == 0) {
-                ++leading_zeros;
-                continue;
-            }
-            ++significant;
-            if (digit_count < held_digits) {
+            if (taken < held_digits) {
                 digits = digits * 10 + digit;
-                ++digit_count;
+                ++taken;
+            } else {
+                ++dropped;
             }
-        } else if (*at == '.' && !has_point) {
-            has_point = true;
+        } else if (*at == '.' && at_point < 0) {
+            at_point = leading_zeros + taken + dropped;
         } else if (!is_inner(*at)) {
             break;
         }
     }
     number.digits = digits;
-    number.digit_count = digit_count;
-    number.significant_digits = significant;
-    number.digits_before_point = before_point;
-    number.leading_zeros = leading_zeros;
-    number.has_point = has_point;
+    number.digit_count = taken;
+    number.point_place = at_point < 0 ? taken + dropped : at_point - leading_zeros;
+    number.written_as_integer = at_point < 0 && dropped == 0;
 
     if (next_is_letter('D') || next_is_letter('E')) {
-        number.has_exponent_letter = true;
+        number.written_as_integer = false;
         ++at;
         skip_inner();
         bool negative_exponent = false;
@@ -177,16 +182,15 @@ DecimalNumber read_decimal(LineReader& in) {
         }
         number.exponent = negative_exponent ? -exponent : exponent;
     }
-    skip_inner();
     in.advance(static_cast<std::size_t>(at - in.here()));
     return number;
 }
 
-// M × 10^e through the extended format: M exactly, one rounded product per
-// octal digit of e, then one rounding to a double, all in one arithmetic call.
-double convert_decimal(std::uint64_t digits, int exponent, bool negative) {
-    if (digits == 0)
-        return 0;
+// M × 10^e through the extended format: M exactly (not 0), one rounded
+// product per octal digit of e, then one rounding to a double, all in one
+// arithmetic call.
+[[gnu::always_inline]] inline double convert_decimal(std::uint64_t digits, int exponent,
+                                                     bool negative) {
     LimitedDouble scaled =
         ext_scale_to_double(digits, power_of_ten_chain(exponent), double_overflow_limit);
     if (!scaled.below_limit)
@@ -198,8 +202,7 @@ double decimal_value(const DecimalNumber& number) {
     if (number.digit_count == 0)
         return 0;  // no digit but zeros: +0, whatever the sign
     std::uint64_t digits = number.digits * powers_of_ten[held_digits - number.digit_count];
-    std::int64_t exponent = number.exponent + number.digits_before_point - number.leading_zeros -
-                            held_digits;
+    std::int64_t exponent = number.exponent + number.point_place - held_digits;
     exponent = std::clamp<std::int64_t>(exponent, lowest_decimal_exponent, highest_decimal_exponent);
     return convert_decimal(digits, static_cast<int>(exponent), number.negative);
 }
@@ -255,7 +258,7 @@ std::int32_t radix_reading(std::uint32_t bits, bool long_reading) {
 // A "%" or "&" suffix asks for an integer, written without point or
 // exponent letter, within the range of its type.
 bool fits_integer_suffix(const DecimalNumber& number, std::int64_t lowest, std::int64_t highest) {
-    if (number.has_point || number.has_exponent_letter || number.significant_digits > held_digits)
+    if (!number.written_as_integer)
         return false;
     auto magnitude = static_cast<std::int64_t>(number.digits);
     std::int64_t value = number.negative ? -magnitude : magnitude;
@@ -305,11 +308,20 @@ double decimal_item(LineReader& in) {
 NumberScan scan_number(std::string_view line, std::size_t position, std::uint8_t /*type_code*/) {
     LineReader in(line, position);
     in.skip(separator_class);
-    double value = in.peek() == '&' ? radix_item(in) : decimal_item(in);
+    double value;
+    if (in.peek() == '&') [[unlikely]] {
+        LineReader radix = in;  // a copy for the call, so that `in` can stay in registers
+        value = radix_item(radix);
+        in = radix;
+    } else {
+        value = decimal_item(in);
+    }
     in.skip(separator_class);
     return NumberScan{value, in.position(), in.peek()};
 }
 
 double decimal_to_double(std::uint64_t digits, int exponent, bool negative) {
+    if (digits == 0)
+        return 0;
     return convert_decimal(digits, exponent, negative);
 }
