@@ -248,7 +248,6 @@ bool is_normal_or_zero(Extended x) {
     return add_general(a, b, b_sign);
 }
 
-
 [[gnu::noinline]] double to_double_general(Extended value) {
     const Unpacked x = unpack(value);
     const std::uint64_t sign = x.negative ? 1ull << 63 : 0;
@@ -580,7 +579,7 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
                                                        : m < limit.significand;
     if (!below)
         return {};
-    return {round_to_double(Extended{m, static_cast<std::uint16_t>(exponent & 0x7FFF)}), true};
+    return {round_to_double(Extended{m, static_cast<std::uint16_t>(exponent)}), true};
 }
 
 }  // namespace soft_backend

@@ -23,6 +23,29 @@ TEST(PowerOfTenTable, FindsTheRowOfEachOctalDigit) {
     }
 }
 
+// The chain a conversion hands to the arithmetic: the row of each nonzero
+// octal digit, lowest place first, and none for a zero digit.
+TEST(PowerOfTenTable, ChainsTheRowOfEachNonzeroOctalDigit) {
+    for (int exponent = -383; exponent <= 383; ++exponent) {
+        SCOPED_TRACE(exponent);
+        ExtendedFactors chain = power_of_ten_chain(exponent);
+        int magnitude = exponent < 0 ? -exponent : exponent;
+        int sum = 0;
+        for (int place = 0; place < 3; ++place) {
+            int digit = (magnitude >> (3 * place)) & 7;
+            if (digit == 0) {
+                EXPECT_EQ(chain.factor[place], nullptr);
+                continue;
+            }
+            const PowerOfTen& row = power_of_ten_row(place, digit, exponent < 0);
+            ASSERT_NE(chain.factor[place], nullptr);
+            EXPECT_EQ(*chain.factor[place], row.value);
+            sum += row.exponent;
+        }
+        EXPECT_EQ(sum, exponent);
+    }
+}
+
 class PowerOfTenScaling : public BothBackends {};
 INSTANTIATE_TEST_SUITE_P(Backends, PowerOfTenScaling, both_backends(), backend_name);
 
