@@ -32,8 +32,13 @@ void wait_any_key() {
     // keys, so only another key ends the wait.
     Keyboard& keyboard = *devices.keyboard;
     keyboard.discard_typeahead();
-    while (!keyboard.key_waiting())
+    while (!keyboard.key_waiting()) {
+        // Each wake-up may follow a stop and continue (the terminal must be
+        // taken again, or no key arrives in raw mode) or a resize (repaint).
+        if (devices.display != nullptr)
+            devices.display->present();
         keyboard.wait_for_key_or_wake();
+    }
     keyboard.take_key();
     line_end();
 }

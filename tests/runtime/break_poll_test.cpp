@@ -228,6 +228,22 @@ TEST_F(WaitAnyKey, IsEndedByAnOrdinaryKeyButNotByTheStopOrPauseKeys) {
     EXPECT_LE(host.slept_ms, 250);
 }
 
+TEST_F(WaitAnyKey, BringsTheTerminalUpToDateEachTimeItWakesWithoutAKey) {
+    // A continue after a stop, or a resize, wakes the wait with no key: the
+    // terminal must be taken and repainted again before the wait sleeps on.
+    int presents_at_wake = -1;
+    int presents_later = -1;
+    keyboard.act([&] {
+        keyboard.wake();
+        presents_at_wake = display.presents;
+    });
+    keyboard.act([&] { presents_later = display.presents; });
+    keyboard.type(letter_a);
+    wait_any_key();
+    EXPECT_GT(presents_later, presents_at_wake);
+    EXPECT_EQ(keyboard.script_left(), 0u);
+}
+
 TEST_F(WaitAnyKey, IsSkippedWhenEitherStreamIsRedirected) {
     for (bool stdin_redirected : {false, true}) {
         run_state().stdin_redirected = stdin_redirected;
