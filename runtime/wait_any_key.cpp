@@ -32,13 +32,15 @@ void wait_any_key() {
     // keys, so only another key ends the wait.
     Keyboard& keyboard = *devices.keyboard;
     keyboard.discard_typeahead();
-    while (!keyboard.key_waiting()) {
+    // A terminal that hung up gives no key to wait for.
+    while (!keyboard.key_waiting() && !keyboard.input_ended()) {
         // Each wake-up may follow a stop and continue (the terminal must be
         // taken again, or no key arrives in raw mode) or a resize (repaint).
         if (devices.display != nullptr)
             devices.display->present();
         keyboard.wait_for_key_or_wake();
     }
-    keyboard.take_key();
+    if (keyboard.key_waiting())
+        keyboard.take_key();
     line_end();
 }

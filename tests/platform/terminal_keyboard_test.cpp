@@ -233,6 +233,36 @@ TEST(PosixKeyboard, TheWaitForAWakeSleepsThroughKeysTypedAhead) {
     EXPECT_TRUE(on.keyboard.key_waiting());
 }
 
+TEST(PosixKeyboard, AHangUpEndsTheInputOnceTheKeysTypedBeforeAreTaken) {
+    KeyboardOnPty on;
+    on.keyboard.start();
+    std::atomic<bool> returned{false}, give_up{false};
+    std::vector<PcKey> taken;
+    std::thread waiter([&] {
+        // Sleeps until the key, then until the hang-up: no key comes after it.
+        while (!on.keyboard.input_ended() && !give_up) {
+            if (on.keyboard.key_waiting())
+                taken.push_back(on.keyboard.take_key());
+            else
+                on.keyboard.wait_for_key_or_wake();
+        }
+        returned = true;
+    });
+    on.pty.type("k");
+    std::this_thread::sleep_for(50ms);
+    on.pty.hang_up();
+    for (int i = 0; i < 500 && !returned; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(returned.load()) << "the wait went on after the terminal hung up";
+    give_up = true;  // a failing test ends here rather than hang
+    on.keyboard.wake();
+    waiter.join();
+    EXPECT_EQ(describe(taken), "(6B,25) ");
+    ASSERT_TRUE(on.keyboard.input_ended());
+    // Every wait now returns at once.
+    on.keyboard.wait_for_key_or_wake();
+    on.keyboard.wait_for_wake();
+}
+
 TEST(PosixKeyboard, TheCursorQueryReturnsTheAnswerAndKeepsTheKeysTypedBeforeIt) {
     KeyboardOnPty on;
     std::thread emulator([&] {

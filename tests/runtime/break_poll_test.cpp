@@ -124,6 +124,16 @@ TEST_F(BreakPoll, PresentsTheDisplayAndSleepsWithoutPollingWhilePaused) {
     EXPECT_EQ(keyboard.typeahead_left(), 3u);
 }
 
+TEST_F(BreakPoll, APauseEndsWhenTheTerminalHangsUp) {
+    // No key can end it any more; the program goes on to the end of its input.
+    keyboard.type(ctrl_s);
+    EXPECT_EQ(arrive(), std::nullopt);
+    keyboard.hang_up();
+    poll_break();
+    EXPECT_FALSE(run_state().paused);
+    EXPECT_EQ(host.stdout_bytes, "") << "the program stopped";
+}
+
 TEST_F(BreakPoll, TakesPrinterEchoThenPauseThenStop) {
     keyboard.type(alt_p);
     EXPECT_EQ(arrive(), ctrl_prtsc);
@@ -242,6 +252,13 @@ TEST_F(WaitAnyKey, BringsTheTerminalUpToDateEachTimeItWakesWithoutAKey) {
     wait_any_key();
     EXPECT_GT(presents_later, presents_at_wake);
     EXPECT_EQ(keyboard.script_left(), 0u);
+}
+
+TEST_F(WaitAnyKey, EndsWhenTheTerminalHangsUp) {
+    keyboard.act([] {});
+    keyboard.hang_up();
+    wait_any_key();
+    EXPECT_EQ(host.stdout_bytes, "\r\nHit any key to return to system\r\n");
 }
 
 TEST_F(WaitAnyKey, IsSkippedWhenEitherStreamIsRedirected) {
