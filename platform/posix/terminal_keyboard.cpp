@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/posix/terminal.h"
@@ -122,6 +123,7 @@ void PosixKeyboard::read_keys() {
                 hang_up();
                 return;
             }
+            translate_cooked_input(buffer, static_cast<std::size_t>(got));
             std::lock_guard lock(mutex_);
             if (query_sent_) {
                 decoder_.expect_reply();
@@ -131,6 +133,16 @@ void PosixKeyboard::read_keys() {
         }
         if (!events.empty()) deliver(events);
     }
+}
+
+void PosixKeyboard::translate_cooked_input(char* bytes, std::size_t count) {
+    const int cooked = terminal_.cooked_input.exchange(0);
+    if (cooked <= 0) return;
+    const std::size_t typed_before = std::min(count, static_cast<std::size_t>(cooked));
+    for (std::size_t i = 0; i < typed_before; ++i)
+        if (bytes[i] == '\n') bytes[i] = '\r';
+    if (static_cast<std::size_t>(cooked) > count)
+        terminal_.cooked_input.fetch_add(cooked - static_cast<int>(count));
 }
 
 void PosixKeyboard::hang_up() {

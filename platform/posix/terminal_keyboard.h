@@ -91,6 +91,8 @@ private:
     void deliver(const std::vector<KeyEvent>& events);
     void sound_pending_beeps();
     void hang_up();  // on the reader, as it ends: wakes the program's thread
+    // Keys typed before the raw mode: their line feeds were typed as Enter.
+    void translate_cooked_input(char* bytes, std::size_t count);
 
     PosixTerminal& terminal_;
     std::thread reader_;

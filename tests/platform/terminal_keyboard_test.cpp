@@ -1,6 +1,7 @@
 #include "platform/posix/terminal_keyboard.h"
 
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -96,6 +97,24 @@ TEST(PosixKeyboard, KeysTypedOnTheTerminalArriveAsPcPairs) {
     on.pty.type("\x1b");
     EXPECT_EQ(describe(take_keys(on.keyboard, 1)), describe({{0x1B, 0x01}}));
     EXPECT_FALSE(on.keyboard.key_waiting());
+}
+
+TEST(PosixKeyboard, EnterTypedBeforeTheRawModeIsStillEnter) {
+    // Typed ahead while the terminal was the user's: its ICRNL made each
+    // Enter a line feed before the program started reading.
+    KeyboardOnPty on;
+    on.pty.type("\r27\r2");
+    int queued = 0;
+    for (int i = 0; i < 1000 && queued < 4; ++i) {
+        std::this_thread::sleep_for(1ms);
+        ioctl(on.pty.slave(), FIONREAD, &queued);
+    }
+    ASSERT_GE(queued, 4);
+    on.keyboard.start();
+    on.pty.type("\n");  // typed in raw mode: a line feed is Ctrl-J
+    EXPECT_EQ(describe(take_keys(on.keyboard, 6)),
+              describe({{0x0D, 0x1C}, {0x32, 0x03}, {0x37, 0x08}, {0x0D, 0x1C}, {0x32, 0x03},
+                        {0x0A, 0x24}}));
 }
 
 TEST(PosixKeyboard, APasteOfFiveThousandCharactersLosesNone) {
