@@ -356,7 +356,9 @@ KeyMeaning next_input_byte() {
         raise_error(device_error_for_errno(input.error));
     }
     if (input.at_end()) {
-        enter_pending();
+        // Characters still pending were never entered: the line ends as it
+        // stands, without them.
+        editor.pending_count = 0;
         move_to_end();
         leave_line();
         raise_error(input_past_end_error);
