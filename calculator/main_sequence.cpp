@@ -10,6 +10,7 @@
 #include "console/text_screen.h"
 #include "runtime/break_poll.h"
 #include "runtime/end_road.h"
+#include "runtime/faults.h"
 #include "runtime/module_header.h"
 
 namespace {
@@ -80,7 +81,13 @@ constexpr Step steps[] = {
          calculator_variables().low = 0;
          calculator_variables().high = calculator_variables().entered_value;
      }},
-    {true,  [] { search_cube_root(calculator_variables(), poll_in_search); }}, // 16
+    {true,  [] {                                                               // 16
+         search_cube_root(calculator_variables(), poll_in_search);
+         // The search's arithmetic is trapped like any other: a mark it left
+         // becomes its run-time error here.
+         at(18);
+         check_floating_point();
+     }},
     {true,  [] { colour(30); }},                                              // 17: yellow, blinking
     {true,  [] { show(result_label, false); }},                                // 18
     {false, [] { colour(15); }},                                              // 19

@@ -99,7 +99,9 @@ KeyMeaning translate_control_code(std::uint8_t code) {
 KeyMeaning translate_key(PcKey key, bool enhanced) {
     if (key.character == 0)
         return key.scan == 0 ? control_codes[0] : translate_extended(key.scan);
-    if (enhanced && (key.character == 224 || key.character == 240))
+    // An extended key always carries its scan code; 224 or 240 without one is
+    // the character itself (alpha, the identity sign), typed like any other.
+    if (enhanced && (key.character == 224 || key.character == 240) && key.scan != 0)
         return translate_extended(key.scan);
     if (key.character < 32)
         return control_codes[key.character];

@@ -21,7 +21,7 @@ struct KeyMeaning {
 };
 
 // A key from the keyboard. On an enhanced keyboard the character codes 224 and
-// 240 mark an extended key, as 0 does on every keyboard.
+// 240 with a scan code mark an extended key, as 0 does on every keyboard.
 KeyMeaning translate_key(PcKey key, bool enhanced);
 
 // The character codes 1 to 31, from the keyboard or from redirected input.

@@ -331,8 +331,10 @@ void act_on(KeyMeaning key) {
 // ---- Where keys come from.
 
 // Standard input ended while a line is read: the report follows the text.
+// Characters still pending were never entered: the line ends as it stands,
+// without them.
 [[noreturn]] void input_has_ended() {
-    enter_pending();
+    editor.pending_count = 0;
     move_to_end();
     leave_line();
     raise_error(input_past_end_error);

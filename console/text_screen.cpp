@@ -31,7 +31,9 @@ void init_screen() {
     const CursorState cursor = display().cursor();
 
     screen = TextScreen{};
-    screen.width = mode.columns == 40 ? 40 : 80;
+    // Only a 40-column text mode keeps 40 columns; a graphics mode of 40
+    // columns is switched to 80-column text like any other.
+    screen.width = mode.text && mode.columns == 40 ? 40 : 80;
     screen.height = static_cast<std::uint8_t>(is_kept_height(mode.rows) ? mode.rows : 25);
     screen.window_top = 1;
     screen.window_bottom = static_cast<std::uint8_t>(screen.height - 1);

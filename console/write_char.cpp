@@ -276,14 +276,19 @@ void write_char(std::uint8_t code) {
 void write_text(std::string_view text) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const std::size_t count = text.size();
+    if (printer_takes_output()) {
+        // The printer is tried after each byte is on the screen: a failure
+        // leaves the rest of the text unwritten, as it would byte by byte.
+        for (std::size_t i = 0; i < count; ++i)
+            write_char(bytes[i]);
+        return;
+    }
     if (goes_to_standard_output()) {
         std::string out;
         for (std::size_t i = 0; i < count; ++i)
             to_standard_output(bytes[i], out);
         if (!out.empty())
             platform().host->write_stdout(out);
-        if (printer_takes_output())
-            send_to_printer(out);
         return;
     }
     if (count == 0)
@@ -295,7 +300,7 @@ void write_text(std::string_view text) {
     const auto ordinary = [echoing](std::uint8_t code) {
         return echoing ? code != carriage_return && code != echo_marker : !has_action(code);
     };
-    std::string printed;
+    std::string not_printed;  // the printer takes nothing here (see above)
     std::size_t i = 0;
     while (i < count) {
         if (ordinary(bytes[i]) && !(echoing && text_screen().marked)) {
@@ -303,16 +308,13 @@ void write_text(std::string_view text) {
             while (end < count && ordinary(bytes[end]))
                 ++end;
             put_glyphs(bytes + i, end - i);
-            printed.append(text.substr(i, end - i));
             i = end;
         } else {
-            write_on_display(bytes[i], printed);
+            write_on_display(bytes[i], not_printed);
             ++i;
         }
     }
     follow_output_position();
-    if (printer_takes_output())
-        send_to_printer(printed);
 }
 
 void new_line() { write_char(carriage_return); }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
+#include "arithmetic/extended.h"
 #include "calculator/main_sequence.h"
 #include "calculator/variables.h"
 #include "console/string_space.h"
@@ -138,4 +142,24 @@ TEST_F(MainSequence, WrapsALongTypedLineAndMovesTheLaterRowsDown) {
                            {3, 1, "The cube root is ", blinking_yellow},
                            {3, 18, " .9999999403953552 ", white},
                            {4, 1, "Press < Enter > Please? ", white}}));
+}
+
+TEST_F(MainSequence, ReportsAFloatingPointMarkOfTheSearchAsItsError) {
+    host.stdout_redirected = true;  // the report alone, no key wait
+    run_state().stdout_redirected = true;
+    keyboard.press_enter();
+    keyboard.type_text("27");
+    // An invalid operation while the value is typed: the mark stays until the
+    // search's arithmetic is checked.
+    keyboard.act([] { ext_sub(ext_from_double(INFINITY), ext_from_double(INFINITY)); });
+    keyboard.press_enter();
+
+    EXPECT_EQ(run(), 1);
+
+    const std::string report = "\r\nOverflow in line 1 of module TORVANEX at address 1A2F:";
+    const std::size_t at = host.stdout_bytes.find(report);
+    ASSERT_NE(at, std::string::npos) << host.stdout_bytes;
+    char offset[5];
+    std::snprintf(offset, sizeof offset, "%04X", step_code_offset(16) + 18);
+    EXPECT_EQ(host.stdout_bytes.substr(at + report.size()), std::string(offset) + "\r\n");
 }

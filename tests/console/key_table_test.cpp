@@ -78,7 +78,10 @@ TEST(KeyTable, TypesEveryOtherCharacterButTheDiscardedAndTheExtendedMarks) {
         EXPECT_EQ(translate_key(key, true), code == 224 || code == 240 ? nothing : plain);
     }
     EXPECT_EQ(translate_key({127, 0x0E}, true), typed(127));
-    EXPECT_EQ(translate_key({224, 0}, true), nothing);  // an extended key without a scan code
+    // Extended keys always come with their scan code; 224 and 240 without one
+    // are the characters themselves, as a typed alpha or identity sign arrives.
+    EXPECT_EQ(translate_key({224, 0}, true), typed(224));
+    EXPECT_EQ(translate_key({240, 0}, true), typed(240));
 }
 
 // Extended keys by scan code: each range of a row, at both of its ends.

@@ -94,6 +94,17 @@ TEST_F(RedirectedInput, EndOfInputMovesToTheEndOfTheTextAndIsNotIntercepted) {
     EXPECT_TRUE(held_input().items.empty());
 }
 
+TEST_F(RedirectedInput, CharactersStillPendingAtTheEndOfInputAreNotEntered) {
+    // Neither 16 of them nor an edit code came: they never reach the line.
+    redirect_stdin("ab\x0B" "27");
+    set_position(4, 1);
+    EXPECT_EQ(exit_code_of([] { read_line(); }), 1);
+    EXPECT_EQ(run_state().error, input_past_end_error);
+    EXPECT_EQ(line(), "ab");
+    EXPECT_EQ(line_editor().cursor, 2);
+    EXPECT_EQ(display.row_text(4).substr(0, 4), "ab  ");
+}
+
 TEST_F(RedirectedInput, AFailedReadIsTheDeviceErrorOfItsErrno) {
     for (const auto& [error, expected] :
          std::vector<std::pair<int, MessageId>>{{EIO, 57}, {EACCES, 70}, {ENXIO, 68}}) {

@@ -186,7 +186,9 @@ TEST_F(Screen, AFailedPrinterWriteRaisesItsDeviceError) {
         set_position(1, 1);
         EXPECT_EQ(error_raised_by([] { write_char('A'); }), c.raised);
         EXPECT_EQ(error_raised_by([] { print_text("BC", false); }), c.raised);
-        // The screen was updated before the printer was tried.
-        EXPECT_TRUE(screen_is(display, {' ', 0x07}, {{1, 1, "ABC", 0x07}}));
+        // Each byte is on the screen before the printer is tried with it, and
+        // the failure ends the text there: "C" is never written.
+        EXPECT_TRUE(screen_is(display, {' ', 0x07}, {{1, 1, "AB", 0x07}}));
+        EXPECT_EQ(text_screen().column, 3);
     }
 }

@@ -136,7 +136,8 @@ constexpr StartCase start_cases[] = {
     {"80 x 50 text", {true, 80, 50}, 80, 50, false},
     {"a height of 30", {true, 80, 30}, 80, 25, true},
     {"132 columns", {true, 132, 25}, 80, 25, true},
-    {"not a text mode", {false, 40, 25}, 40, 25, true},
+    {"not a text mode", {false, 80, 25}, 80, 25, true},
+    {"40 columns of a mode that is not text", {false, 40, 25}, 80, 25, true},
 };
 
 TEST_F(MemoryPlatform, InitScreenTakesTheGeometryFromTheDisplay) {

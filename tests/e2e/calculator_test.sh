@@ -62,7 +62,7 @@ wait_for() {  # text to see on the pane
 }
 capture() { pane capture-pane -t calc -p -e -N > "$work/$1.capture"; }
 expect_screen() {  # name
-    python3 "$here/tmux_screen.py" "$work/$1.capture" "$work/$1.expected" || fail "$1 screen"
+    python3 "$here/tmux_screen.py" "$build" "$work/$1.capture" "$work/$1.expected" || fail "$1 screen"
 }
 
 wait_for "< Press Enter to Continue >?"
