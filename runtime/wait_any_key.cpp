@@ -11,11 +11,6 @@ namespace {
 // let go of, short enough not to be noticed.
 constexpr int settle_ms = 100;
 
-void line_end() {
-    teletype_write("\r\n");
-    skip_to_next_row();
-}
-
 }  // namespace
 
 void wait_any_key() {
@@ -23,7 +18,7 @@ void wait_any_key() {
     if (state.stdin_redirected || state.stdout_redirected)
         return;
     Platform& devices = platform();
-    line_end();
+    teletype_line_end();
     write_message(hit_any_key_message);
     if (devices.display != nullptr)
         devices.display->present();
@@ -42,5 +37,5 @@ void wait_any_key() {
     }
     if (keyboard.key_waiting())
         keyboard.take_key();
-    line_end();
+    teletype_line_end();
 }
