@@ -12,6 +12,10 @@ export LC_ALL=C.UTF-8
 trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 tm() { tmux -L "$socket" "$@"; }
+# A session that lives as long as the script: the server never exits between
+# two panes (a new server on a socket whose old one is still going can die
+# at birth).
+tm -f /dev/null new-session -d -s keep -x 80 -y 25 "sleep 600"
 fail() { echo "FAIL [$scenario]: $*"; failures=$((failures + 1)); }
 flags() { tm display-message -p -t S "$1"; }
 screen_text() { tm capture-pane -p -J -t S; }
@@ -23,7 +27,7 @@ new_pane() {  # scenario columns rows [VAR=value ...]
     local columns=$2 rows=$3
     shift 3
     tm kill-session -t S 2>/dev/null
-    tm -f /dev/null new-session -d -x "$columns" -y "$rows" -s S \
+    tm new-session -d -x "$columns" -y "$rows" -s S \
         "env -u COLORTERM -u TORVANEX_PRINTER -u NO87 $* PS1='$ ' bash --norc --noprofile"
     rm -f "$work/bytes"
     tm pipe-pane -t S -O "cat >> '$work/bytes'"
