@@ -60,6 +60,12 @@ int ext_compare(Extended a, Extended b) {
     return software_selected ? soft_backend::compare(a, b) : x87_backend::compare(a, b);
 }
 
+LimitedDouble ext_scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
+                                  const Extended& limit) {
+    return software_selected ? soft_backend::scale_to_double(integer, factors, limit)
+                             : x87_backend::scale_to_double(integer, factors, limit);
+}
+
 int take_arithmetic_exception() {
     // Both backends' marks are taken, so a switch between them loses none.
     const unsigned marks =

@@ -44,6 +44,26 @@ Extended ext_neg(Extended a);
 int ext_compare(Extended a, Extended b);
 inline bool ext_less(Extended a, Extended b) { return ext_compare(a, b) == -1; }
 
+// Up to three factors of a chain of products, in the order they apply; a
+// null one is skipped.
+struct ExtendedFactors {
+    const Extended* factor[3] = {};
+};
+
+// A chain of products rounded to a double, held back at a limit.
+struct LimitedDouble {
+    double value = 0;          // to_double of the product when it is below the limit, else 0
+    bool below_limit = false;  // whether the product compared below the limit
+};
+
+// What a decimal conversion does once its digits are scanned, as one call:
+// v = integer (exact), then v = ext_mul(v, factor) for each factor in turn,
+// then to_double(v) only when ext_compare(v, limit) is -1. The same bits and
+// the same sticky marks as those operations one by one; each backend keeps v
+// in registers from the first operation to the last.
+LimitedDouble ext_scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
+                                  const Extended& limit);
+
 // Sticky exception marks of the operations since the last take, as the
 // floating-point support reports them: 0x81 invalid operation, 0x83 division
 // by zero, 0x84 overflow (the first one found in that order), 0 for none.
@@ -64,6 +84,8 @@ Extended sub(Extended a, Extended b);
 Extended mul(Extended a, Extended b);
 Extended div(Extended a, Extended b);
 int compare(Extended a, Extended b);
+LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
+                              const Extended& limit);
 }  // namespace x87_backend
 
 namespace soft_backend {
@@ -76,4 +98,6 @@ Extended sub(Extended a, Extended b);
 Extended mul(Extended a, Extended b);
 Extended div(Extended a, Extended b);
 int compare(Extended a, Extended b);
+LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
+                              const Extended& limit);
 }  // namespace soft_backend

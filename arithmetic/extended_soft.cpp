@@ -241,72 +241,8 @@ bool is_normal_or_zero(Extended x) {
     return add_general(a, b, b_sign);
 }
 
-}  // namespace
 
-unsigned take_exception_flags() {
-    const unsigned taken = marks;
-    marks = 0;
-    return taken;
-}
-
-Extended from_int64(std::int64_t value) {
-    if (value == 0)
-        return Extended{};
-    const bool negative = value < 0;
-    const std::uint64_t magnitude =
-        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    const int shift = std::countl_zero(magnitude);
-    const std::uint16_t sign = negative ? sign_bit : 0;
-    return Extended{magnitude << shift,
-                    static_cast<std::uint16_t>((exponent_bias + 63 - shift) | sign)};
-}
-
-Extended from_double(double value) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-    const bool negative = (bits >> 63) != 0;
-    const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
-    const std::uint64_t fraction = bits & ((1ull << 52) - 1);
-    const std::uint16_t sign = negative ? sign_bit : 0;
-    if (exponent == 0x7FF) {
-        if (fraction == 0)
-            return signed_infinity(negative);
-        if ((fraction & (1ull << 51)) == 0)
-            marks |= invalid_mark;  // loading a signaling NaN quiets it
-        return Extended{top_bit | quiet_bit | (fraction << 11),
-                        static_cast<std::uint16_t>(exponent_all_ones | sign)};
-    }
-    if (exponent == 0) {
-        if (fraction == 0)
-            return signed_zero(negative);
-        // A subnormal double is fraction * 2^-1074: normal in the extended range.
-        const int shift = std::countl_zero(fraction);
-        return Extended{fraction << shift,
-                        static_cast<std::uint16_t>((exponent_bias + 63 - 1074 - shift) | sign)};
-    }
-    return Extended{top_bit | (fraction << 11),
-                    static_cast<std::uint16_t>((exponent - 1023 + exponent_bias) | sign)};
-}
-
-double to_double(Extended value) {
-    const std::uint64_t m = value.significand;
-    const unsigned e = value.biased_exponent();
-    if (static_cast<std::int64_t>(m) < 0 && e - (exponent_bias - 1022) < 2046) [[likely]] {
-        // In the double's normal range: 53 bits kept, their leading one adding
-        // itself to the exponent field (exponent - 1), so that a rounding carry
-        // moves into the exponent, and past the largest double to infinity.
-        const std::uint64_t kept = m >> 11;
-        // Up when the 11 bits cut are above the half, or on it with an odd last
-        // place: then the cut bits, the odd bit and 0x3FF carry into bit 11.
-        const std::uint64_t up = ((m & 0x7FF) + (kept & 1) + 0x3FF) >> 11;
-        const std::uint64_t magnitude =
-            (static_cast<std::uint64_t>(e - exponent_bias + 1022) << 52) + kept + up;
-        const std::uint64_t sign = value.negative() ? 1ull << 63 : 0;
-        if (magnitude >= 0x7FF0000000000000ull) [[unlikely]] {
-            marks |= overflow_mark;
-            return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
-        }
-        return std::bit_cast<double>(sign | magnitude);
-    }
+[[gnu::noinline]] double to_double_general(Extended value) {
     const Unpacked x = unpack(value);
     const std::uint64_t sign = x.negative ? 1ull << 63 : 0;
     switch (x.kind) {
@@ -359,6 +295,115 @@ double to_double(Extended value) {
     }
     return std::bit_cast<double>(sign | magnitude);
 }
+
+// to_double() of a value in the double's normal range, in line; anything else
+// goes the general way.
+[[gnu::always_inline]] inline double round_to_double(Extended value) {
+    const std::uint64_t m = value.significand;
+    const unsigned e = value.biased_exponent();
+    if (static_cast<std::int64_t>(m) < 0 && e - (exponent_bias - 1022) < 2046) [[likely]] {
+        // In the double's normal range: 53 bits kept, their leading one adding
+        // itself to the exponent field (exponent - 1), so that a rounding carry
+        // moves into the exponent, and past the largest double to infinity.
+        const std::uint64_t kept = m >> 11;
+        // Up when the 11 bits cut are above the half, or on it with an odd last
+        // place: then the cut bits, the odd bit and 0x3FF carry into bit 11.
+        const std::uint64_t up = ((m & 0x7FF) + (kept & 1) + 0x3FF) >> 11;
+        const std::uint64_t magnitude =
+            (static_cast<std::uint64_t>(e - exponent_bias + 1022) << 52) + kept + up;
+        const std::uint64_t sign = value.negative() ? 1ull << 63 : 0;
+        if (magnitude >= 0x7FF0000000000000ull) [[unlikely]] {
+            marks |= overflow_mark;
+            return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
+        }
+        return std::bit_cast<double>(sign | magnitude);
+    }
+    return to_double_general(value);
+}
+
+// mul() of the positive normal number m × 2^(exponent - bias - 63) by a factor, in
+// place, when the factor is positive and normal and the product stays well inside
+// the normal range; false otherwise, with m and exponent no longer meaningful.
+[[gnu::always_inline]] inline bool multiply_positive_normal(std::uint64_t& m, int& exponent,
+                                                            const Extended& factor) {
+    if (!is_normal(factor) || factor.negative())
+        return false;
+    const Wide product = static_cast<Wide>(m) * factor.significand;
+    std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
+    std::uint64_t low = static_cast<std::uint64_t>(product);
+    // As in mul(): the top bit is at 127 or 126.
+    const unsigned normalise = static_cast<unsigned>(~high >> 63);
+    high = (high << normalise) | ((low >> 63) & normalise);
+    low <<= normalise;
+    exponent += factor.biased_exponent() - exponent_bias + 1 - static_cast<int>(normalise);
+    // Inside the normal range even after a carry; below it the product would be a
+    // denormal, rounded at another place.
+    if (static_cast<unsigned>(exponent - 1) >= exponent_all_ones - 2)
+        return false;
+    high += (low >> 63) & (static_cast<std::uint64_t>((low << 1) != 0) | (high & 1));
+    if (high == 0) {  // carried out of the top bit
+        high = top_bit;
+        ++exponent;
+    }
+    m = high;
+    return true;
+}
+
+// An unsigned integer, exactly.
+Extended from_uint64(std::uint64_t value) {
+    if (value == 0)
+        return Extended{};
+    const int shift = std::countl_zero(value);
+    return Extended{value << shift, static_cast<std::uint16_t>(exponent_bias + 63 - shift)};
+}
+
+}  // namespace
+
+unsigned take_exception_flags() {
+    const unsigned taken = marks;
+    marks = 0;
+    return taken;
+}
+
+Extended from_int64(std::int64_t value) {
+    if (value == 0)
+        return Extended{};
+    const bool negative = value < 0;
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    const int shift = std::countl_zero(magnitude);
+    const std::uint16_t sign = negative ? sign_bit : 0;
+    return Extended{magnitude << shift,
+                    static_cast<std::uint16_t>((exponent_bias + 63 - shift) | sign)};
+}
+
+Extended from_double(double value) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const bool negative = (bits >> 63) != 0;
+    const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((1ull << 52) - 1);
+    const std::uint16_t sign = negative ? sign_bit : 0;
+    if (exponent == 0x7FF) {
+        if (fraction == 0)
+            return signed_infinity(negative);
+        if ((fraction & (1ull << 51)) == 0)
+            marks |= invalid_mark;  // loading a signaling NaN quiets it
+        return Extended{top_bit | quiet_bit | (fraction << 11),
+                        static_cast<std::uint16_t>(exponent_all_ones | sign)};
+    }
+    if (exponent == 0) {
+        if (fraction == 0)
+            return signed_zero(negative);
+        // A subnormal double is fraction * 2^-1074: normal in the extended range.
+        const int shift = std::countl_zero(fraction);
+        return Extended{fraction << shift,
+                        static_cast<std::uint16_t>((exponent_bias + 63 - 1074 - shift) | sign)};
+    }
+    return Extended{top_bit | (fraction << 11),
+                    static_cast<std::uint16_t>((exponent - 1023 + exponent_bias) | sign)};
+}
+
+double to_double(Extended value) { return round_to_double(value); }
 
 Extended add(Extended a, Extended b) { return add_signed(a, b, b.sign_exponent & sign_bit); }
 
@@ -483,6 +528,45 @@ int compare(Extended a, Extended b) {
         return 0;
     const int order = mx < my ? -1 : 1;
     return negative ? -order : order;
+}
+
+// scale_to_double() through the operations one by one.
+[[gnu::noinline]] static LimitedDouble scale_one_by_one(std::uint64_t integer,
+                                                         const ExtendedFactors& factors,
+                                                         const Extended& limit) {
+    Extended v = from_uint64(integer);
+    for (const Extended* factor : factors.factor)
+        if (factor != nullptr)
+            v = mul(v, *factor);
+    if (compare(v, limit) != -1)
+        return {};
+    return {soft_backend::to_double(v), true};
+}
+
+LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
+                              const Extended& limit) {
+    // Positive normal numbers all the way, which a decimal conversion always has, stay in
+    // registers here. Anything else (a zero integer, a factor or limit of another class or
+    // sign, a product near the edges of the normal range) is left, before it has marked
+    // anything, to the operations one by one, from the start.
+    if (integer != 0 && is_normal(limit) && !limit.negative()) [[likely]] {
+        const int shift = std::countl_zero(integer);
+        std::uint64_t m = integer << shift;
+        int exponent = exponent_bias + 63 - shift;
+        const auto multiply = [&](const Extended* factor) {
+            return factor == nullptr || multiply_positive_normal(m, exponent, *factor);
+        };
+        if (multiply(factors.factor[0]) && multiply(factors.factor[1]) &&
+            multiply(factors.factor[2])) [[likely]] {
+            const bool below = exponent != limit.biased_exponent()
+                                   ? exponent < limit.biased_exponent()
+                                   : m < limit.significand;
+            if (!below)
+                return {};
+            return {round_to_double(Extended{m, static_cast<std::uint16_t>(exponent)}), true};
+        }
+    }
+    return scale_one_by_one(integer, factors, limit);
 }
 
 }  // namespace soft_backend

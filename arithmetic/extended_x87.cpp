@@ -28,6 +28,14 @@ Extended store(long double x) {
     return value;
 }
 
+// A record read where it lies, with no copy in between: a table row or a
+// constant, so the load waits for no store.
+long double load_in_place(const Extended& value) {
+    long double x;
+    asm("fldt %1" : "=t"(x) : "m"(value));
+    return x;
+}
+
 }  // namespace
 
 bool available() {
@@ -77,6 +85,21 @@ int compare(Extended a, Extended b) {
     }
 }
 
+LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
+                              const Extended& limit) {
+    long double v = static_cast<long double>(integer);  // exact: 64 bits fit the significand
+    for (const Extended* factor : factors.factor)
+        if (factor != nullptr)
+            v *= load_in_place(*factor);
+    bool below;
+    // FCOMI is ordered like the FCOM of compare(): any NaN is an invalid operation. The limit
+    // is pushed and popped again, so one register must be free (the clobber says so).
+    asm("fldt %2\n\tfcomip %%st(1), %%st" : "+t"(v), "=@cca"(below) : "m"(limit) : "st(7)");
+    if (!below)
+        return {};
+    return {static_cast<double>(v), true};
+}
+
 }  // namespace x87_backend
 
 #else
@@ -94,6 +117,10 @@ Extended sub(Extended a, Extended b) { return soft_backend::sub(a, b); }
 Extended mul(Extended a, Extended b) { return soft_backend::mul(a, b); }
 Extended div(Extended a, Extended b) { return soft_backend::div(a, b); }
 int compare(Extended a, Extended b) { return soft_backend::compare(a, b); }
+LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
+                              const Extended& limit) {
+    return soft_backend::scale_to_double(integer, factors, limit);
+}
 }  // namespace x87_backend
 
 #endif

@@ -30,20 +30,25 @@ const PowerOfTen& power_of_ten_row(int place, int digit, bool negative);
 // The rows' values alone, in the same order.
 extern const std::array<Extended, 2 * PowerOfTenTable::positive_count> power_of_ten_factors;
 
-// value × 10^exponent as a chain of rounded products: one factor per nonzero
-// octal digit of |exponent|, the lowest digit first. |exponent| must be
-// below 384 (the table ends at 10^±320).
-inline Extended scale_by_power_of_ten(Extended value, int exponent) {
+// The factors of 10^exponent in the order they apply: one per nonzero octal
+// digit of |exponent|, the lowest digit first. |exponent| must be below 384
+// (the table ends at 10^±320).
+inline ExtendedFactors power_of_ten_chain(int exponent) {
     bool negative = exponent < 0;
     unsigned magnitude = static_cast<unsigned>(negative ? -exponent : exponent);
     assert(magnitude < 384);
     const Extended* row =
         power_of_ten_factors.data() + (negative ? PowerOfTenTable::positive_count : 0);
-    if (unsigned digit = magnitude & 7; digit != 0)
-        value = ext_mul(value, row[digit - 1]);
-    if (unsigned digit = (magnitude >> 3) & 7; digit != 0)
-        value = ext_mul(value, row[7 + digit - 1]);
-    if (unsigned digit = magnitude >> 6; digit != 0)
-        value = ext_mul(value, row[14 + digit - 1]);
+    unsigned low = magnitude & 7, middle = (magnitude >> 3) & 7, high = magnitude >> 6;
+    return ExtendedFactors{{low != 0 ? &row[low - 1] : nullptr,
+                            middle != 0 ? &row[7 + middle - 1] : nullptr,
+                            high != 0 ? &row[14 + high - 1] : nullptr}};
+}
+
+// value × 10^exponent as that chain of rounded products.
+inline Extended scale_by_power_of_ten(Extended value, int exponent) {
+    for (const Extended* factor : power_of_ten_chain(exponent).factor)
+        if (factor != nullptr)
+            value = ext_mul(value, *factor);
     return value;
 }

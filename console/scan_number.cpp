@@ -183,21 +183,15 @@ DecimalNumber read_decimal(LineReader& in) {
 }
 
 // M × 10^e through the extended format: M exactly, one rounded product per
-// octal digit of e, then one rounding to a double.
+// octal digit of e, then one rounding to a double, all in one arithmetic call.
 double convert_decimal(std::uint64_t digits, int exponent, bool negative) {
     if (digits == 0)
         return 0;
-    // The digits as an extended value: exact, so no arithmetic is needed.
-    int shift = std::countl_zero(digits);
-    Extended value{digits << shift, static_cast<std::uint16_t>(16383 + 63 - shift)};
-    Extended scaled = scale_by_power_of_ten(value, exponent);
-    bool below_limit = scaled.biased_exponent() != double_overflow_limit.biased_exponent()
-                           ? scaled.biased_exponent() < double_overflow_limit.biased_exponent()
-                           : scaled.significand < double_overflow_limit.significand;
-    if (!below_limit)
+    LimitedDouble scaled =
+        ext_scale_to_double(digits, power_of_ten_chain(exponent), double_overflow_limit);
+    if (!scaled.below_limit)
         raise_error(overflow_error);
-    double magnitude = to_double(scaled);
-    return negative ? -magnitude : magnitude;
+    return negative ? -scaled.value : scaled.value;
 }
 
 double decimal_value(const DecimalNumber& number) {

@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "arithmetic/extended.h"
+#include "console/power_of_ten_table.h"
 
 namespace {
 
@@ -37,6 +39,24 @@ std::string hex(double x) {
 std::string hex(std::int64_t x) { return std::to_string(x); }
 
 std::string hex(int x) { return std::to_string(x); }
+
+std::string hex(LimitedDouble x) {
+    return x.below_limit ? hex(x.value) : "not below the limit (" + hex(x.value) + ")";
+}
+
+// The operands of one scale_to_double().
+struct ScaleOperands {
+    std::uint64_t integer;
+    ExtendedFactors factors;
+    Extended limit;
+};
+
+std::string hex(const ScaleOperands& x) {
+    std::string text = std::to_string(x.integer);
+    for (const Extended* factor : x.factors.factor)
+        text += " x " + (factor != nullptr ? hex(*factor) : std::string("none"));
+    return text + " below " + hex(x.limit);
+}
 
 Extended make(std::uint16_t sign_exponent, std::uint64_t significand) {
     return Extended{significand, sign_exponent};
@@ -241,6 +261,9 @@ private:
         return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
     }
     static bool same(int x, int y) { return x == y; }
+    static bool same(LimitedDouble x, LimitedDouble y) {
+        return x.below_limit == y.below_limit && same(x.value, y.value);
+    }
 
     const char* kind_;
     long checked_ = 0;
@@ -314,6 +337,194 @@ void run_conversion_sweep(std::uint64_t seed, long count) {
     }
 }
 
+// The conversion's chain, spelt out as the operations one by one on one backend.
+template <Extended (*mul)(Extended, Extended), int (*compare)(Extended, Extended),
+          double (*to_double)(Extended)>
+LimitedDouble scale_one_by_one(const ScaleOperands& x) {
+    int shift = x.integer == 0 ? 0 : std::countl_zero(x.integer);
+    Extended v = x.integer == 0 ? Extended{}
+                                : Extended{x.integer << shift,
+                                           static_cast<std::uint16_t>(16383 + 63 - shift)};
+    for (const Extended* factor : x.factors.factor)
+        if (factor != nullptr)
+            v = mul(v, *factor);
+    if (compare(v, x.limit) != -1)
+        return {};
+    return {to_double(v), true};
+}
+
+// 2^1024 - 2^970: where a decimal conversion stops with "Overflow".
+constexpr Extended double_overflow_limit{0xFFFFFFFFFFFFFC00ull, 0x43FE};
+
+// Operands for scale_to_double(): mostly what a decimal conversion gives it (18
+// digits, powers of ten from the table, the double overflow limit), and around
+// that every class of operand, products that tie or carry out of the top bit,
+// products on the edges of the extended range (and back from below it), exact
+// ties for the double, and results on the limit itself.
+class ScaleSource {
+public:
+    explicit ScaleSource(std::uint64_t seed) : source_(seed) {}
+
+    ScaleOperands next() {
+        ScaleOperands x{integer(), {}, double_overflow_limit};
+        switch (source_.below(10)) {
+        case 0:  // any factors, null ones anywhere
+            for (const Extended*& factor : x.factors.factor)
+                factor = source_.below(4) == 0 ? nullptr : keep(source_.any());
+            break;
+        case 1: {  // a power of two: an exact product, so the double's rounding meets the
+                   // integer's own bits, ties included, at any size
+            x.integer = (source_.bits() | top) >> source_.below(12);
+            x.integer = (x.integer & ~0x7FFull) | 0x400 | (source_.below(2) != 0 ? 0x800 : 0);
+            x.integer += static_cast<std::uint64_t>(static_cast<std::int64_t>(source_.below(3)) - 1);
+            const int scale = static_cast<int>(source_.below(2300)) - 1150;
+            x.factors.factor[source_.below(3)] =
+                keep(make(static_cast<std::uint16_t>(0x3FFF + scale), top));
+            break;
+        }
+        case 2:  // the limit reached exactly, or a unit either side of it
+            x.integer = double_overflow_limit.significand +
+                        static_cast<std::uint64_t>(static_cast<std::int64_t>(source_.below(3)) - 1);
+            x.factors.factor[0] = keep(make(0x3FFF + 1023 - 63, top));
+            break;
+        case 3: {  // a product that carries out of the top bit: (2^63 + c) × (2^64 - 2c) is
+                   // just below 2^127
+            const std::uint64_t c = 1 + source_.below(1000);
+            x.integer = top + c;
+            x.factors.factor[source_.below(3)] =
+                keep(make(source_.exponent(), 0 - 2 * c - source_.below(2)));
+            break;
+        }
+        case 4: {  // a product on an exact tie that the double's rounding sees
+            const auto [integer, factor] = tie_seen_by_the_double();
+            x.integer = integer;
+            x.factors.factor[source_.below(3)] = keep(factor);
+            break;
+        }
+        case 5:  // anywhere near the ends of the extended range
+            for (const Extended*& factor : x.factors.factor)
+                factor = source_.below(3) == 0
+                             ? nullptr
+                             : keep(make(source_.below(2) != 0 ? clamp(1 + source_.below(2400))
+                                                               : clamp(0x7FFE - source_.below(2400)),
+                                         source_.significand()));
+            break;
+        case 6: {  // a product a few places either side of an end of the normal range
+            if (x.integer == 0)
+                x.integer = 1;
+            const int integer_exponent = 0x3FFF + 63 - std::countl_zero(x.integer);
+            const int off = static_cast<int>(source_.below(9)) - 4;
+            const bool carry = source_.below(2) != 0;  // then the significands carry, as above
+            if (carry)
+                x.integer = top + 1 + source_.below(1000);
+            const std::uint64_t significand = carry ? 0 - 2 * (x.integer - top) : source_.significand();
+            if (source_.below(2) != 0) {
+                // Down to the denormals after a first product by a tiny factor, and
+                // sometimes back into the range of doubles by a huge third one.
+                const int first = integer_exponent + 1 - 0x3FFF + 1;
+                x.factors.factor[0] = keep(make(1, top));
+                x.factors.factor[1] = keep(make(clamp(off - first + 0x3FFF), significand));
+                if (source_.below(2) != 0)
+                    x.factors.factor[2] = keep(make(clamp(0x7FFE - source_.below(40)),
+                                                    source_.significand()));
+            } else {  // up to overflow
+                x.factors.factor[source_.below(3)] =
+                    keep(make(clamp(0x7FFE + off - integer_exponent + 0x3FFF), significand));
+            }
+            break;
+        }
+        default:  // a decimal conversion's own chain
+            x.factors = power_of_ten_chain(static_cast<int>(source_.below(661)) - 346);
+            break;
+        }
+        switch (source_.below(10)) {
+        case 0:
+            x.limit = source_.any();
+            break;
+        case 1:
+            x.limit = source_.partner(x.limit);
+            break;
+        default:
+            break;
+        }
+        return x;
+    }
+
+private:
+    static std::uint16_t clamp(int e) {
+        return static_cast<std::uint16_t>(e < 1 ? 1 : e > 0x7FFE ? 0x7FFE : e);
+    }
+
+    // a × b with 65 bits, the last one set: a tie between two extended values, whose
+    // last 11 bits are about half the double's last place, so that rounding the tie
+    // to even or otherwise gives another double. a has 34 bits, b 32, its low 12 bits
+    // chosen for the product's.
+    std::pair<std::uint64_t, Extended> tie_seen_by_the_double() {
+        const std::uint64_t b = (source_.bits() & 0xFFFFFFFFull) | 1ull << 31 | 1;
+        std::uint64_t inverse = b;  // b^-1 modulo 2^64, by Newton's iteration
+        for (int i = 0; i < 5; ++i)
+            inverse *= 2 - b * inverse;
+        const std::uint64_t kept_low = 0x3FF + 2 * source_.below(2);  // 0x3FF or 0x401
+        const std::uint64_t product_low = kept_low << 1 | 1;
+        for (;;) {
+            const std::uint64_t a = ((source_.bits() & 0x1FFFFFFFFull) | 1ull << 33) & ~0xFFFull;
+            const std::uint64_t a_low = (product_low * inverse) & 0xFFF;
+            const unsigned __int128 product = static_cast<unsigned __int128>(a | a_low) * b;
+            if ((product >> 64) == 1)  // 65 bits, not 66
+                return {a | a_low,
+                        make(static_cast<std::uint16_t>(0x3FFF - 100 + source_.below(200)), b << 32)};
+        }
+    }
+
+    // An integer of any length, mostly of 18 digits.
+    std::uint64_t integer() {
+        switch (source_.below(4)) {
+        case 0:
+            return source_.bits() >> source_.below(64) >> source_.below(2);
+        case 1:
+            return ~0ull - source_.below(3);
+        default:
+            return 100000000000000000ull + source_.bits() % 900000000000000000ull;
+        }
+    }
+
+    // The factors live here until the next operands are drawn.
+    const Extended* keep(Extended value) {
+        kept_[next_kept_] = value;
+        const Extended* kept = &kept_[next_kept_];
+        next_kept_ = (next_kept_ + 1) % 3;
+        return kept;
+    }
+
+    OperandSource source_;
+    Extended kept_[3];
+    int next_kept_ = 0;
+};
+
+// Each check pairs one computation on the x87 with one in software, so that
+// each backend's marks belong to one side: the two chains, and each chain
+// against the other backend's operations one by one.
+void run_scale_sweep(std::uint64_t seed, long count) {
+    constexpr auto x87_steps =
+        scale_one_by_one<x87_backend::mul, x87_backend::compare, x87_backend::to_double>;
+    constexpr auto software_steps =
+        scale_one_by_one<soft_backend::mul, soft_backend::compare, soft_backend::to_double>;
+    ScaleSource source(seed);
+    Differential chains("scale_to_double");
+    Differential against_x87_steps("scale_to_double against the x87 operations one by one");
+    Differential against_software_steps(
+        "scale_to_double against the software operations one by one");
+    for (long i = 0; i < count; ++i) {
+        const ScaleOperands x = source.next();
+        chains.check(x87_backend::scale_to_double(x.integer, x.factors, x.limit),
+                     soft_backend::scale_to_double(x.integer, x.factors, x.limit), x, x);
+        against_x87_steps.check(x87_steps(x),
+                                soft_backend::scale_to_double(x.integer, x.factors, x.limit), x, x);
+        against_software_steps.check(x87_backend::scale_to_double(x.integer, x.factors, x.limit),
+                                     software_steps(x), x, x);
+    }
+}
+
 TEST_F(ArithmeticBackends, AgreeOnEveryPairOfEdgeValues) {
     const std::vector<Extended>& values = edge_values();
     for (const BinaryKind& kind : binary_kinds) {
@@ -352,11 +563,13 @@ TEST_F(ArithmeticBackends, AgreeOnEdgeIntegersAndDoubles) {
 TEST_F(ArithmeticBackends, AgreeOnRandomOperations) {
     run_binary_sweep(20240601, default_count);
     run_conversion_sweep(20240602, default_count);
+    run_scale_sweep(20240603, default_count);
 }
 
 TEST_F(ArithmeticBackends, DISABLED_LongAgreeOnRandomOperations) {
     run_binary_sweep(77001, long_count);
     run_conversion_sweep(77002, long_count);
+    run_scale_sweep(77003, long_count);
 }
 
 }  // namespace
