@@ -91,10 +91,11 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
     for (const Extended* factor : factors.factor)
         if (factor != nullptr)
             v *= load_in_place(*factor);
+    // FCOMI is ordered like the FCOM of compare(): any NaN is an invalid operation.
+    // "Above" (CF and ZF clear) says limit > v, which an unordered pair never is.
+    const long double ceiling = load_in_place(limit);
     bool below;
-    // FCOMI is ordered like the FCOM of compare(): any NaN is an invalid operation. The limit
-    // is pushed and popped again, so one register must be free (the clobber says so).
-    asm("fldt %2\n\tfcomip %%st(1), %%st" : "+t"(v), "=@cca"(below) : "m"(limit) : "st(7)");
+    asm("fcomi %%st(1), %%st" : "=@cca"(below) : "t"(ceiling), "u"(v));
     if (!below)
         return {};
     return {static_cast<double>(v), true};
