@@ -95,10 +95,11 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
     multiply(factors.factor[0]);
     multiply(factors.factor[1]);
     multiply(factors.factor[2]);
-    const long double bound = load_in_place(limit);
-    bool below;
     // FCOMI is ordered like the FCOM of compare(): any NaN is an invalid operation.
-    asm("fcomi %%st(1), %%st" : "=@cca"(below) : "t"(bound), "u"(v));
+    // "Above" (CF and ZF clear) says limit > v, which an unordered pair never is.
+    const long double ceiling = load_in_place(limit);
+    bool below;
+    asm("fcomi %%st(1), %%st" : "=@cca"(below) : "t"(ceiling), "u"(v));
     if (!below)
         return {};
     return {static_cast<double>(v), true};

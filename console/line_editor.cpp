@@ -330,11 +330,24 @@ void act_on(KeyMeaning key) {
 
 // ---- Where keys come from.
 
+// Standard input ended while a line is read: the report follows the text.
+// Characters still pending were never entered: the line ends as it stands,
+// without them.
+[[noreturn]] void input_has_ended() {
+    editor.pending_count = 0;
+    move_to_end();
+    leave_line();
+    raise_error(input_past_end_error);
+}
+
 // Sleeps until a key or a recorded event arrives; the Break poll runs on every
-// wake-up, so a stop taken there ends the program from the wait.
+// wake-up, so a stop taken there ends the program from the wait. A terminal
+// that hung up is the end of standard input.
 PcKey wait_for_key() {
     Keyboard& keyboard = *platform().keyboard;
     while (!keyboard.key_waiting()) {
+        if (keyboard.input_ended())
+            input_has_ended();
         platform().display->present();
         keyboard.wait_for_key_or_wake();
         poll_break();
@@ -355,14 +368,8 @@ KeyMeaning next_input_byte() {
         leave_line();
         raise_error(device_error_for_errno(input.error));
     }
-    if (input.at_end()) {
-        // Characters still pending were never entered: the line ends as it
-        // stands, without them.
-        editor.pending_count = 0;
-        move_to_end();
-        leave_line();
-        raise_error(input_past_end_error);
-    }
+    if (input.at_end())
+        input_has_ended();
     const auto byte = static_cast<std::uint8_t>(input.byte);
     const bool after_carriage_return = editor.after_carriage_return;
     editor.after_carriage_return = byte == 13;

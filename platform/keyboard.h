@@ -47,6 +47,10 @@ public:
     // before it still in the buffer. Backends override this; the fallback
     // returns at once while a key waits.
     virtual void wait_for_wake() { wait_for_key_or_wake(); }
+    // Whether no key can come any more (the terminal hung up) and none is left
+    // in the type-ahead buffer. The waits above then return at once: whoever
+    // waits for a key takes it as the end of its input.
+    virtual bool input_ended() { return false; }
 
     // Installs the hook that sees every arriving key (nullptr removes it).
     virtual void set_key_handler(KeyHandler* handler) = 0;

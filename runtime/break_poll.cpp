@@ -129,6 +129,11 @@ void poll_break() {
         }
         if (!state.paused)
             break;
+        // No key can end the pause once the terminal has hung up.
+        if (platform().keyboard->input_ended()) {
+            set_paused(false);
+            break;
+        }
         wait_out_the_pause();
     }
     if (state.stop_requested) {

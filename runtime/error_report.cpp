@@ -37,11 +37,6 @@ constexpr MessageId no_line_number = 0x9400;
 // The first class shown without a location (start-up failures, fatal errors).
 constexpr int first_class_without_location = 0x98;
 
-void line_end() {
-    teletype_write("\r\n");
-    skip_to_next_row();
-}
-
 void write_decimal(unsigned value) {
     char text[8];
     char* end = std::to_chars(text, text + sizeof text, value).ptr;
@@ -82,11 +77,11 @@ void write_location(MessageId error, const ModuleHeader& module, CallSite site) 
 }  // namespace
 
 void write_error_report(MessageId error, const ModuleHeader& module, CallSite site) {
-    line_end();
+    teletype_line_end();
     write_message(error);
     if ((error >> 8) < first_class_without_location)
         write_location(error, module, site);
-    line_end();
+    teletype_line_end();
 }
 
 [[noreturn]] void report_error() {

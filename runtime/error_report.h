@@ -14,5 +14,5 @@
 std::optional<std::uint16_t> find_line(std::span<const LineEntry> lines, std::uint16_t offset);
 
 // CR LF, the message, its location as its class asks for it, CR LF; each line
-// end is followed by skip_to_next_row().
+// end brings the output position below the text (teletype_line_end()).
 void write_error_report(MessageId error, const ModuleHeader& module, CallSite site);

@@ -31,6 +31,18 @@ void push_undo(const char* what, void (*put_back)()) {
     undo.entries[undo.count++] = UndoEntry{what, put_back};
 }
 
+void undo_now(void (*put_back)()) {
+    for (std::size_t i = undo.count; i-- > 0;) {
+        if (undo.entries[i].put_back != put_back)
+            continue;
+        for (std::size_t j = i + 1; j < undo.count; ++j)
+            undo.entries[j - 1] = undo.entries[j];
+        --undo.count;
+        put_back();
+        return;
+    }
+}
+
 void undo_all() {
     while (undo.count > 0) {
         const UndoEntry entry = undo.entries[--undo.count];

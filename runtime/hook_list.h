@@ -42,6 +42,9 @@ struct UndoStack {
 
 UndoStack& undo_stack();
 void push_undo(const char* what, void (*put_back)());
+// Takes the newest entry with this put-back off the stack and runs it now, so
+// that a change goes back ahead of its turn; nothing when there is none.
+void undo_now(void (*put_back)());
 // Pops and runs every entry, newest first. Each entry leaves the stack before
 // it runs, so a way out taken from inside an undo never runs it twice.
 void undo_all();

@@ -17,6 +17,7 @@ struct Guarded {
     int signal;
     void (*handler)(int);
     bool respects_ignored;  // left alone when found ignored
+    bool only_at_default = false;  // left alone unless found at its default
     bool taken = false;     // our handler is in place; before holds what was
     struct sigaction before = {};
 };
@@ -82,6 +83,19 @@ Guarded guarded[] = {
     {SIGSEGV, on_crash_signal, false},
     {SIGBUS, on_crash_signal, false},
     {SIGABRT, on_crash_signal, false},
+    {SIGILL, on_crash_signal, false},
+    {SIGTRAP, on_crash_signal, false},
+    {SIGSYS, on_crash_signal, false},
+    // The other signals whose default ends the process: no way out may leave
+    // the terminal raw. A handler found in place (a profiler's timer, say)
+    // keeps them.
+    {SIGUSR1, on_ending_signal, true, true},
+    {SIGUSR2, on_ending_signal, true, true},
+    {SIGALRM, on_ending_signal, true, true},
+    {SIGVTALRM, on_ending_signal, true, true},
+    {SIGPROF, on_ending_signal, true, true},
+    {SIGXCPU, on_ending_signal, true, true},
+    {SIGXFSZ, on_ending_signal, true, true},
     {SIGTSTP, on_stop_signal, true},
     {SIGCONT, on_continue_signal, false},
     {SIGWINCH, on_resize_signal, false},
@@ -158,6 +172,8 @@ void guard_signals(TerminalSignalHooks hooks) {
         struct sigaction found = {};
         sigaction(entry.signal, nullptr, &found);
         if (entry.respects_ignored && found.sa_handler == SIG_IGN)
+            continue;
+        if (entry.only_at_default && (found.sa_handler != SIG_DFL || (found.sa_flags & SA_SIGINFO)))
             continue;
         const struct sigaction action = action_for(entry);
         sigaction(entry.signal, &action, &entry.before);

@@ -2,6 +2,7 @@
 
 #include "calculator/main_sequence.h"
 #include "console/line_editor.h"
+#include "console/line_input.h"
 #include "console/string_space.h"
 #include "console/text_screen.h"
 #include "platform/platform.h"
@@ -59,6 +60,18 @@ void change(const char* what, const std::function<void()>& install) {
     push_undo(what, put_back_change<put_back>);
 }
 
+void release_display() { platform().display->release(); }
+
+// On the way out the terminal goes back with the keyboard, right after the
+// console's restoration and before the system's own break checking: a stop
+// key pressed meanwhile is only recorded, and the run ends as it was ending.
+// A start-up failure skips this, and the undo stack gives the terminal back
+// in its turn.
+void give_back_console() {
+    undo_now(release_display);
+    undo_now(put_back_change<&StartupSystem::give_back_terminal>);
+}
+
 // Start list.
 
 void check_version() {
@@ -81,7 +94,7 @@ void initialise_console() {
     // From here on the display may take the terminal (its start-up query).
     if (installed.give_back_terminal)
         push_undo("terminal", put_back_change<&StartupSystem::give_back_terminal>);
-    push_undo("display", [] { platform().display->release(); });
+    push_undo("display", release_display);
     init_screen();
 }
 
@@ -134,6 +147,10 @@ void select_run_time_pieces() {
     again.add(nullptr);  // event traps
 
     enter_termination_hooks();
+    hook_lists().termination.add(give_back_console);
+
+    // A failing step's held texts are let go before its report.
+    hook_lists().error.add(end_input);
 }
 
 bool start_floating_point(ArithmeticBackend backend) {
@@ -143,16 +160,19 @@ bool start_floating_point(ArithmeticBackend backend) {
     return true;
 }
 
-// "NO87" asks for the software arithmetic; its value, less leading blanks, is
-// shown when there is any.
-ArithmeticBackend backend_asked_for() {
-    const std::optional<std::string> no87 = platform().host->environment("NO87");
+// "NO87" asks for the software arithmetic.
+ArithmeticBackend backend_asked_for(const std::optional<std::string>& no87) {
+    return no87 ? ArithmeticBackend::software : ArithmeticBackend::hardware;
+}
+
+// Its value, less leading blanks, is shown when there is any, once the
+// support runs: a support that cannot start shows only its fatal message.
+void show_no87(const std::optional<std::string>& no87) {
     if (!no87)
-        return ArithmeticBackend::hardware;
+        return;
     const std::size_t first = no87->find_first_not_of(' ');
     if (first != std::string::npos)
         platform().host->write_stdout(no87->substr(first) + "\r\n");
-    return ArithmeticBackend::software;
 }
 
 }  // namespace
@@ -199,11 +219,12 @@ void reset_start_up() {
         "early division handler", installed.install_early_division_handler);
 
     // The floating-point support.
-    const ArithmeticBackend backend = backend_asked_for();
-    if (!start_floating_point(backend))
+    const std::optional<std::string> no87 = platform().host->environment("NO87");
+    if (!start_floating_point(backend_asked_for(no87)))
         fatal_error(2);
     state.floating_point_started = true;
     push_undo("floating point", put_back_change<&StartupSystem::stop_floating_point>);
+    show_no87(no87);
     reset_floating_point_state();
 
     select_run_time_pieces();

@@ -81,6 +81,18 @@ private:
 
 }  // namespace
 
+void teletype_line_end() {
+    teletype_write("\r\n");
+    skip_to_next_row();
+    const TextScreen& screen = text_screen();
+    Display* display = platform().display;
+    if (run_state().stdout_redirected || !screen.used || display == nullptr)
+        return;
+    const int cursor_row = display->cursor().row;
+    while (screen.row < cursor_row && screen.row < screen.window_bottom)
+        skip_to_next_row();
+}
+
 void teletype_write(std::string_view bytes) {
     Platform& devices = platform();
     const TextScreen& screen = text_screen();

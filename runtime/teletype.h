@@ -7,7 +7,7 @@
 // keeping its cell's attribute, CR to column 1, LF one row down, scrolling the
 // text window from its last row, an immediate wrap after the last column. The
 // teletype moves only the display cursor, never the console's output
-// position; callers that end a line follow it with skip_to_next_row().
+// position; callers end a line with teletype_line_end().
 // Otherwise (standard output redirected, or the display not yet used) the
 // bytes go to standard output as they are.
 #pragma once
@@ -15,3 +15,10 @@
 #include <string_view>
 
 void teletype_write(std::string_view bytes);
+
+// CR LF through the teletype, then skip_to_next_row(): once, and once more
+// for every row that a text longer than the rest of its row wrapped onto, so
+// that the output position stands on the display cursor's row again. The
+// next output (the key wait's line, the prompt after the end) then comes
+// below the whole text rather than over its tail.
+void teletype_line_end();

@@ -11,11 +11,6 @@ namespace {
 // let go of, short enough not to be noticed.
 constexpr int settle_ms = 100;
 
-void line_end() {
-    teletype_write("\r\n");
-    skip_to_next_row();
-}
-
 }  // namespace
 
 void wait_any_key() {
@@ -23,7 +18,7 @@ void wait_any_key() {
     if (state.stdin_redirected || state.stdout_redirected)
         return;
     Platform& devices = platform();
-    line_end();
+    teletype_line_end();
     write_message(hit_any_key_message);
     if (devices.display != nullptr)
         devices.display->present();
@@ -32,8 +27,15 @@ void wait_any_key() {
     // keys, so only another key ends the wait.
     Keyboard& keyboard = *devices.keyboard;
     keyboard.discard_typeahead();
-    while (!keyboard.key_waiting())
+    // A terminal that hung up gives no key to wait for.
+    while (!keyboard.key_waiting() && !keyboard.input_ended()) {
+        // Each wake-up may follow a stop and continue (the terminal must be
+        // taken again, or no key arrives in raw mode) or a resize (repaint).
+        if (devices.display != nullptr)
+            devices.display->present();
         keyboard.wait_for_key_or_wake();
-    keyboard.take_key();
-    line_end();
+    }
+    if (keyboard.key_waiting())
+        keyboard.take_key();
+    teletype_line_end();
 }

@@ -44,6 +44,20 @@ void MemoryKeyboard::act(std::function<void()> action) {
     script_.push_back(Entry{false, false, {}, std::move(action)});
 }
 
+void MemoryKeyboard::waited_after_hang_up() {
+    // The waits return at once now: a program that goes on waiting for a key
+    // would spin for ever.
+    if (++waits_after_hang_up_ > 100)
+        throw ScriptExhausted();
+}
+
+void MemoryKeyboard::hang_up() {
+    act([this] {
+        hung_up_ = true;
+        script_.clear();
+    });
+}
+
 bool MemoryKeyboard::arrive_one() {
     if (script_.empty())
         return false;
@@ -92,6 +106,10 @@ void MemoryKeyboard::wait_for_key_or_wake() {
     }
     if (!typeahead_.empty())
         return;
+    if (hung_up_) {
+        waited_after_hang_up();
+        return;
+    }
     if (script_.empty())
         throw ScriptExhausted();
     if (script_.front().is_key)
@@ -103,6 +121,10 @@ void MemoryKeyboard::wait_for_key_or_wake() {
 void MemoryKeyboard::wait_for_wake() {
     ++waits;
     while (!woken_) {
+        if (hung_up_) {
+            waited_after_hang_up();
+            return;
+        }
         if (!arrive_one())
             throw ScriptExhausted();
     }

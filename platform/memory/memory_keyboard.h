@@ -29,6 +29,8 @@ public:
     // Something that is not a key: a stop (SIGINT) or any other action, run when
     // the program reaches this point of the script.
     void act(std::function<void()> action);
+    // The terminal hangs up here: no key arrives after this point of the script.
+    void hang_up();
 
     bool key_waiting() override;
     PcKey take_key() override;
@@ -39,6 +41,7 @@ public:
     // Lets script entries arrive, one at a time, until one of them wakes it.
     void wait_for_wake() override;
     void set_key_handler(KeyHandler* handler) override { handler_ = handler; }
+    bool input_ended() override { return hung_up_ && typeahead_.empty(); }
 
     bool enhanced_keyboard = true;
     int discards = 0;
@@ -55,10 +58,13 @@ private:
     };
     // Lets the next script entry arrive; false when the script is empty.
     bool arrive_one();
+    void waited_after_hang_up();
     std::deque<Entry> script_;
     std::deque<PcKey> typeahead_;
     KeyHandler* handler_ = nullptr;
     bool woken_ = false;
+    bool hung_up_ = false;
+    int waits_after_hang_up_ = 0;
 };
 
 // The PC pair a plain typed character gives (its scan code from the US layout).

@@ -290,6 +290,16 @@ void emit_beep(std::vector<KeyEvent>& events) {
 // No key's sequence is longer; anything longer is dropped at its end.
 constexpr std::size_t longest_sequence = 40;
 
+// What a terminal's report may hold at most, introducer included; anything
+// longer was typed after an Alt key.
+constexpr std::size_t longest_control_string = 1024;
+
+// The introducers of the control strings (OSC, DCS, APC, PM, SOS), which
+// are also Alt with ], P, _, ^ and X.
+bool starts_control_string(std::uint8_t byte) {
+    return byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X';
+}
+
 }  // namespace
 
 KeyDecoder::KeyDecoder(KeyDecoderSettings settings) : settings_(std::move(settings)) {
@@ -318,6 +328,9 @@ void KeyDecoder::elapse(std::chrono::milliseconds idle, std::vector<KeyEvent>& e
     if (!waiting()) return;
     idle_ += idle;
     if (idle_ < escape_timeout) return;
+    // A report comes in one burst: one that stopped short of its end was typed.
+    while (state_ == State::control_string) take_as_typed(events);
+    if (!waiting()) return;
     // Nothing more came: what waits is all there is.
     bool introducer_only = sequence_.size() == (alt_ ? 3u : 2u);
     if (state_ == State::escape)
@@ -345,6 +358,7 @@ void KeyDecoder::accept(std::uint8_t byte, std::vector<KeyEvent>& events) {
     case State::csi: in_csi(byte, events); break;
     case State::ss3: in_ss3(byte, events); break;
     case State::utf8: in_utf8(byte, events); break;
+    case State::control_string: in_control_string(byte, events); break;
     case State::linux_fkey:
         if (byte >= 'A' && byte <= 'E') {
             emit(events, named_key(static_cast<Named>(static_cast<int>(Named::f1) + (byte - 'A')),
@@ -419,6 +433,11 @@ void KeyDecoder::after_escape(std::uint8_t byte, std::vector<KeyEvent>& events) 
     if (byte == '[' || byte == 'O') {
         sequence_.push_back(static_cast<char>(byte));
         begin_sequence(byte == '[' ? State::csi : State::ss3);
+        return;
+    }
+    if (!alt_ && starts_control_string(byte)) {
+        sequence_.push_back(static_cast<char>(byte));
+        begin_sequence(State::control_string);
         return;
     }
     restart();
@@ -589,6 +608,26 @@ void KeyDecoder::unknown_sequence(std::vector<KeyEvent>& events) {
         }
     }
     restart();
+}
+
+void KeyDecoder::in_control_string(std::uint8_t byte, std::vector<KeyEvent>& events) {
+    const bool after_escape = sequence_.back() == static_cast<char>(escape_byte) && sequence_.size() > 2;
+    sequence_.push_back(static_cast<char>(byte));
+    // The end of a report: nothing of it is a key.
+    if ((after_escape && byte == '\\') || (byte == 0x07 && sequence_[1] == ']')) {
+        restart();
+        return;
+    }
+    // An escape inside, or too long for a report: typed keys after all.
+    if ((after_escape && byte != '\\') || sequence_.size() > longest_control_string)
+        take_as_typed(events);
+}
+
+void KeyDecoder::take_as_typed(std::vector<KeyEvent>& events) {
+    const std::string bytes = sequence_;
+    restart();
+    emit(events, alt_key(static_cast<std::uint8_t>(bytes[1])));
+    for (std::size_t i = 2; i < bytes.size(); ++i) accept(static_cast<std::uint8_t>(bytes[i]), events);
 }
 
 void KeyDecoder::in_utf8(std::uint8_t byte, std::vector<KeyEvent>& events) {

@@ -12,7 +12,9 @@
 // SS3 forms and the keypad in application mode, CSI-u and modifyOtherKeys
 // forms, and, for sequences none of those know, terminfo's key strings for
 // the current TERM. A complete escape sequence it cannot map is dropped whole,
-// never typed. ESC followed by a key within the timeout is Alt with that key.
+// never typed; so is a control string (a terminal's report, ESC ] or ESC P
+// up to BEL or ESC \\) that arrives in one burst. ESC followed by a key within
+// the timeout is Alt with that key.
 //
 // Typed text: in a UTF-8 locale, a character of code page 437's upper half is
 // entered as its byte (é 0x82, £ 0x9C, ½ 0xAB); a character the code page does
@@ -90,6 +92,7 @@ private:
         linux_fkey,     // ESC [ [, the Linux console's F1 to F5
         mouse,          // ESC [ M and its three bytes (X10 mouse report)
         ss3,            // ESC O and its parameters
+        control_string, // ESC ] (or P, _, ^, X): a terminal's report, up to BEL or ST
         utf8,           // a UTF-8 character's lead byte seen
     };
 
@@ -99,6 +102,10 @@ private:
     void in_csi(std::uint8_t byte, std::vector<KeyEvent>& events);
     void in_ss3(std::uint8_t byte, std::vector<KeyEvent>& events);
     void in_utf8(std::uint8_t byte, std::vector<KeyEvent>& events);
+    void in_control_string(std::uint8_t byte, std::vector<KeyEvent>& events);
+    // What looked like the start of a report was Alt with a key, and the
+    // bytes after it were typed: they are taken as such.
+    void take_as_typed(std::vector<KeyEvent>& events);
     void finish_csi(std::vector<KeyEvent>& events);
     void finish_ss3(std::vector<KeyEvent>& events);
     // A complete sequence the built-in tables do not know: terminfo's, or dropped.

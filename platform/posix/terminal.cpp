@@ -137,6 +137,11 @@ void PosixTerminal::take() {
         changed.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
     }
     std::memcpy(saved_settings_, &saved, sizeof saved);
+    int queued = 0;
+    const bool enter_became_line_feed =
+        (saved.c_iflag & ICRNL) != 0 && (saved.c_iflag & (IGNCR | INLCR)) == 0;
+    if (reads_keys() && enter_became_line_feed && ::ioctl(settings_fd_, FIONREAD, &queued) == 0)
+        cooked_input.store(queued > 0 ? queued : 0);
     // Published before the change, so that a signal arriving in between puts
     // back what is saved rather than nothing.
     taken_.store(true);

@@ -62,6 +62,12 @@ public:
     std::atomic<bool> continued{false};
     std::atomic<bool> resized{false};
 
+    // The bytes that waited in the input when take() switched to raw mode
+    // were typed under the user's settings, which turned a carriage return
+    // into a line feed (ICRNL): take() counts them where that was so, and the
+    // reader of keys reads an Enter back out of their line feeds.
+    std::atomic<int> cooked_input{0};
+
 private:
     void read_environment();  // TERM, the locale, COLORTERM, the wake pipe
     int output_fd_ = -1;

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/posix/terminal.h"
@@ -96,6 +97,7 @@ void PosixKeyboard::read_keys() {
         int ready = ::poll(watched, 2, timeout);
         if (ready < 0) {
             if (errno == EINTR) continue;
+            hang_up();
             return;
         }
         if (watched[1].revents != 0) return;
@@ -113,8 +115,15 @@ void PosixKeyboard::read_keys() {
                 if (::poll(&stop, 1, 200) > 0) return;
                 continue;
             }
-            // The terminal hung up (or the input broke): no key will come again.
-            if (got <= 0) return;
+            // The terminal hung up (or the input broke): no key will come again,
+            // and a program that waits for one must hear of it, or it would
+            // sleep for ever where no SIGHUP ends it (SIGHUP ignored, or no
+            // controlling terminal).
+            if (got <= 0) {
+                hang_up();
+                return;
+            }
+            translate_cooked_input(buffer, static_cast<std::size_t>(got));
             std::lock_guard lock(mutex_);
             if (query_sent_) {
                 decoder_.expect_reply();
@@ -124,6 +133,21 @@ void PosixKeyboard::read_keys() {
         }
         if (!events.empty()) deliver(events);
     }
+}
+
+void PosixKeyboard::translate_cooked_input(char* bytes, std::size_t count) {
+    const int cooked = terminal_.cooked_input.exchange(0);
+    if (cooked <= 0) return;
+    const std::size_t typed_before = std::min(count, static_cast<std::size_t>(cooked));
+    for (std::size_t i = 0; i < typed_before; ++i)
+        if (bytes[i] == '\n') bytes[i] = '\r';
+    if (static_cast<std::size_t>(cooked) > count)
+        terminal_.cooked_input.fetch_add(cooked - static_cast<int>(count));
+}
+
+void PosixKeyboard::hang_up() {
+    hung_up_.store(true);
+    terminal_.wake();
 }
 
 void PosixKeyboard::deliver(const std::vector<KeyEvent>& events) {
@@ -187,7 +211,7 @@ PcKey PosixKeyboard::take_key() {
         }
         // Callers ask only after key_waiting() said yes; without a reader no
         // key could ever come, and waiting would never end.
-        if (!reader_.joinable()) return PcKey{0x0D, 0x1C};
+        if (!reader_.joinable() || hung_up_.load()) return PcKey{0x0D, 0x1C};
         wait_for_key_or_wake();
     }
 }
@@ -197,8 +221,14 @@ void PosixKeyboard::discard_typeahead() {
     typeahead_.clear();
 }
 
+bool PosixKeyboard::input_ended() {
+    if (!hung_up_.load()) return false;
+    std::lock_guard lock(mutex_);
+    return typeahead_.empty();
+}
+
 void PosixKeyboard::wait_for_key_or_wake() {
-    if (key_waiting()) return;
+    if (key_waiting() || hung_up_.load()) return;
     pollfd wake{terminal_.wake_fd(), POLLIN, 0};
     if (wake.fd < 0) return;
     // A signal interrupts the poll (EINTR) and has written the pipe as well:
@@ -210,6 +240,7 @@ void PosixKeyboard::wait_for_key_or_wake() {
 
 void PosixKeyboard::wait_for_wake() {
     start();
+    if (hung_up_.load()) return;
     pollfd wake{terminal_.wake_fd(), POLLIN, 0};
     if (wake.fd < 0) return;
     // The pipe is not drained first: a wake written just before this call

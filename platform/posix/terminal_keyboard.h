@@ -58,6 +58,9 @@ public:
     void wait_for_wake() override;
     void wake() override;
     void set_key_handler(KeyHandler* handler) override { handler_.store(handler); }
+    // The terminal hung up (its input ended or broke) and every key typed
+    // before has been taken.
+    bool input_ended() override;
 
     // Sends the cursor-position query followed by the primary device-
     // attributes query, whose answer every terminal sends, and waits for that
@@ -87,6 +90,9 @@ private:
     // buffer, answers to the waiting query, beeps to the program's thread.
     void deliver(const std::vector<KeyEvent>& events);
     void sound_pending_beeps();
+    void hang_up();  // on the reader, as it ends: wakes the program's thread
+    // Keys typed before the raw mode: their line feeds were typed as Enter.
+    void translate_cooked_input(char* bytes, std::size_t count);
 
     PosixTerminal& terminal_;
     std::thread reader_;
@@ -95,6 +101,7 @@ private:
     std::atomic<KeyHandler*> handler_{nullptr};
     std::function<void()> beep_;
     std::atomic<int> beeps_pending_{0};
+    std::atomic<bool> hung_up_{false};  // the reader ended: no key comes again
 
     std::mutex mutex_;                 // guards everything below
     std::condition_variable answered_; // the query's answers arrived

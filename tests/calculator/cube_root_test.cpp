@@ -95,8 +95,9 @@ TEST_P(CubeRootSearch, ScalesValuesBelowOneAndMirrorsNegativeValues) {
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.typed);
         SearchOutcome outcome = search(c.typed);
-        if (c.passes >= 0)
+        if (c.passes >= 0) {
             EXPECT_EQ(outcome.passes, c.passes);
+        }
         EXPECT_EQ(item_of(outcome.midpoint), c.item);
     }
     // The root of the smallest subnormal keeps its seven digits.

@@ -159,7 +159,7 @@ TEST_F(MainSequence, ReportsAFloatingPointMarkOfTheSearchAsItsError) {
     const std::string report = "\r\nOverflow in line 1 of module TORVANEX at address 1A2F:";
     const std::size_t at = host.stdout_bytes.find(report);
     ASSERT_NE(at, std::string::npos) << host.stdout_bytes;
-    char offset[5];
+    char offset[16];
     std::snprintf(offset, sizeof offset, "%04X", step_code_offset(16) + 18);
     EXPECT_EQ(host.stdout_bytes.substr(at + report.size()), std::string(offset) + "\r\n");
 }

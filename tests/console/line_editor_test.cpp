@@ -280,6 +280,21 @@ TEST_F(Editor, AStopRecordedDuringTheWaitEndsTheProgramThere) {
     EXPECT_EQ(display.row_text(1).substr(0, 9), "ab*Break*");
 }
 
+TEST_F(Editor, ATerminalThatHangsUpEndsTheInputAfterTheKeysTypedBefore) {
+    // No SIGHUP may come to end the program (ignored, or no controlling
+    // terminal): the end of the keys is the end of standard input.
+    set_position(1, 1);
+    script({typed("abc"), pressed(home_key)});
+    keyboard.paste("x");
+    keyboard.hang_up();
+    EXPECT_EQ(exit_code_of([] { read_line(); }), 1);
+    EXPECT_EQ(run_state().error, input_past_end_error);
+    EXPECT_EQ(line(), "xbc");
+    EXPECT_EQ(line_editor().cursor, 3);
+    EXPECT_EQ(display.row_text(2).substr(0, 22), "Input past end of file");
+    EXPECT_FALSE(text_screen().echo_mode);
+}
+
 TEST_F(Editor, TheWaitSleepsAndBringsTheDisplayUpToDate) {
     // Each pause of the user is one sleep in the keyboard's wait, with the
     // display brought up to date before it.

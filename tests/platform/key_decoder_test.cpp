@@ -302,6 +302,12 @@ TEST(KeyDecoder, TellsALoneEscFromASequenceByTheTimeout) {
          {key(0xE0, 0x73)}},
         {"Esc typed twice, apart", {{"\x1b", 30ms}, {"\x1b", 30ms}},
          {key(0x1B, 0x01), key(0x1B, 0x01)}},
+        // ESC P and ESC ] may begin a report; without its end they were typed.
+        {"ESC P alone: Alt-P", {{"\x1bP", 25ms}}, {key(0x00, 0x19)}},
+        {"ESC P and text that does not end: Alt-P, then the text", {{"\x1bP", 10ms}, {"ab", 25ms}},
+         {key(0x00, 0x19), key(0x61, 0x1E), key(0x62, 0x30)}},
+        {"ESC ] and a key: Alt-], then the key", {{"\x1b]\x1b[A", 0ms}},
+         {key(0x00, 0x1B), key(0xE0, 0x48)}},
     };
     for (const TimeoutCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -357,6 +363,11 @@ TEST(KeyDecoder, DropsUnknownSequencesWholeAndNeverTypesThem) {
          {key(0x78, 0x2D)}},
         {"a sequence broken by ESC", "\x1b[12\x1b[A", {key(0xE0, 0x48)}},
         {"a sequence broken by a control byte", "\x1b[1\r", {key(0x0D, 0x1C)}},
+        // Reports in control strings, answers to someone's queries.
+        {"a colour report ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07x", {key(0x78, 0x2D)}},
+        {"a colour report ended by ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\x", {key(0x78, 0x2D)}},
+        {"a version report (DCS), not Alt-P", "\x1bP>|tmux 3.3a\x1b\\x", {key(0x78, 0x2D)}},
+        {"an APC string", "\x1b_Gi=1;OK\x1b\\", {}},
     };
     for (const DropCase& c : cases) {
         SCOPED_TRACE(c.name);

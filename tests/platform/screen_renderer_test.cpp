@@ -341,7 +341,9 @@ TEST(ScreenRenderer, RepaintsWhatFitsAfterEachResize) {
         ASSERT_TRUE(shows_every_cell(screen, emulator, shown));
         for (int r = 1; r <= size.rows; ++r)
             for (int c = 1; c <= size.columns; ++c)
-                if (r > 25 || c > 80) ASSERT_EQ(emulator.cell(r, c).character, U' ') << r << "," << c;
+                if (r > 25 || c > 80) {
+                    ASSERT_EQ(emulator.cell(r, c).character, U' ') << r << "," << c;
+                }
     }
 }
 

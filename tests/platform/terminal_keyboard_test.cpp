@@ -1,6 +1,7 @@
 #include "platform/posix/terminal_keyboard.h"
 
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -96,6 +97,24 @@ TEST(PosixKeyboard, KeysTypedOnTheTerminalArriveAsPcPairs) {
     on.pty.type("\x1b");
     EXPECT_EQ(describe(take_keys(on.keyboard, 1)), describe({{0x1B, 0x01}}));
     EXPECT_FALSE(on.keyboard.key_waiting());
+}
+
+TEST(PosixKeyboard, EnterTypedBeforeTheRawModeIsStillEnter) {
+    // Typed ahead while the terminal was the user's: its ICRNL made each
+    // Enter a line feed before the program started reading.
+    KeyboardOnPty on;
+    on.pty.type("\r27\r2");
+    int queued = 0;
+    for (int i = 0; i < 1000 && queued < 4; ++i) {
+        std::this_thread::sleep_for(1ms);
+        ioctl(on.pty.slave(), FIONREAD, &queued);
+    }
+    ASSERT_GE(queued, 4);
+    on.keyboard.start();
+    on.pty.type("\n");  // typed in raw mode: a line feed is Ctrl-J
+    EXPECT_EQ(describe(take_keys(on.keyboard, 6)),
+              describe({{0x0D, 0x1C}, {0x32, 0x03}, {0x37, 0x08}, {0x0D, 0x1C}, {0x32, 0x03},
+                        {0x0A, 0x24}}));
 }
 
 TEST(PosixKeyboard, APasteOfFiveThousandCharactersLosesNone) {
@@ -231,6 +250,36 @@ TEST(PosixKeyboard, TheWaitForAWakeSleepsThroughKeysTypedAhead) {
     EXPECT_TRUE(woken.load()) << "the wait returned while only keys were waiting";
     waker.join();
     EXPECT_TRUE(on.keyboard.key_waiting());
+}
+
+TEST(PosixKeyboard, AHangUpEndsTheInputOnceTheKeysTypedBeforeAreTaken) {
+    KeyboardOnPty on;
+    on.keyboard.start();
+    std::atomic<bool> returned{false}, give_up{false};
+    std::vector<PcKey> taken;
+    std::thread waiter([&] {
+        // Sleeps until the key, then until the hang-up: no key comes after it.
+        while (!on.keyboard.input_ended() && !give_up) {
+            if (on.keyboard.key_waiting())
+                taken.push_back(on.keyboard.take_key());
+            else
+                on.keyboard.wait_for_key_or_wake();
+        }
+        returned = true;
+    });
+    on.pty.type("k");
+    std::this_thread::sleep_for(50ms);
+    on.pty.hang_up();
+    for (int i = 0; i < 500 && !returned; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(returned.load()) << "the wait went on after the terminal hung up";
+    give_up = true;  // a failing test ends here rather than hang
+    on.keyboard.wake();
+    waiter.join();
+    EXPECT_EQ(describe(taken), "(6B,25) ");
+    ASSERT_TRUE(on.keyboard.input_ended());
+    // Every wait now returns at once.
+    on.keyboard.wait_for_key_or_wake();
+    on.keyboard.wait_for_wake();
 }
 
 TEST(PosixKeyboard, TheCursorQueryReturnsTheAnswerAndKeepsTheKeysTypedBeforeIt) {

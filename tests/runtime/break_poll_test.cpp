@@ -124,6 +124,16 @@ TEST_F(BreakPoll, PresentsTheDisplayAndSleepsWithoutPollingWhilePaused) {
     EXPECT_EQ(keyboard.typeahead_left(), 3u);
 }
 
+TEST_F(BreakPoll, APauseEndsWhenTheTerminalHangsUp) {
+    // No key can end it any more; the program goes on to the end of its input.
+    keyboard.type(ctrl_s);
+    EXPECT_EQ(arrive(), std::nullopt);
+    keyboard.hang_up();
+    poll_break();
+    EXPECT_FALSE(run_state().paused);
+    EXPECT_EQ(host.stdout_bytes, "") << "the program stopped";
+}
+
 TEST_F(BreakPoll, TakesPrinterEchoThenPauseThenStop) {
     keyboard.type(alt_p);
     EXPECT_EQ(arrive(), ctrl_prtsc);
@@ -226,6 +236,29 @@ TEST_F(WaitAnyKey, IsEndedByAnOrdinaryKeyButNotByTheStopOrPauseKeys) {
     EXPECT_GE(keyboard.discards, 1);
     EXPECT_GE(host.slept_ms, 50);
     EXPECT_LE(host.slept_ms, 250);
+}
+
+TEST_F(WaitAnyKey, BringsTheTerminalUpToDateEachTimeItWakesWithoutAKey) {
+    // A continue after a stop, or a resize, wakes the wait with no key: the
+    // terminal must be taken and repainted again before the wait sleeps on.
+    int presents_at_wake = -1;
+    int presents_later = -1;
+    keyboard.act([&] {
+        keyboard.wake();
+        presents_at_wake = display.presents;
+    });
+    keyboard.act([&] { presents_later = display.presents; });
+    keyboard.type(letter_a);
+    wait_any_key();
+    EXPECT_GT(presents_later, presents_at_wake);
+    EXPECT_EQ(keyboard.script_left(), 0u);
+}
+
+TEST_F(WaitAnyKey, EndsWhenTheTerminalHangsUp) {
+    keyboard.act([] {});
+    keyboard.hang_up();
+    wait_any_key();
+    EXPECT_EQ(host.stdout_bytes, "\r\nHit any key to return to system\r\n");
 }
 
 TEST_F(WaitAnyKey, IsSkippedWhenEitherStreamIsRedirected) {

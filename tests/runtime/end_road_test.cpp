@@ -57,6 +57,15 @@ TEST_F(EndRoad, PutsBackEveryChangeOnceNewestFirst) {
     EXPECT_EQ(put_back.size(), 2u);
 }
 
+TEST_F(EndRoad, AChangePutBackAheadOfItsTurnIsNotPutBackAgain) {
+    void (*const first)() = undo_stack().entries[0].put_back;
+    undo_now(first);
+    EXPECT_EQ(put_back, (std::vector<std::string>{"first"}));
+    undo_now(first);  // gone from the stack: nothing
+    EXPECT_EQ(exit_code_of(end_program), 0);
+    EXPECT_EQ(put_back, (std::vector<std::string>{"first", "second"}));
+}
+
 TEST_F(EndRoad, AWayOutTakenOnTheRoadFinishesTheUndoOnly) {
     // An error raised while a change is put back: the road is not walked again,
     // and what is left is put back once.

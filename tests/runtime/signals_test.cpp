@@ -67,7 +67,8 @@ using Dispositions = std::array<void (*)(int), NSIG>;
 Dispositions dispositions() {
     Dispositions all{};
     for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGBUS, SIGABRT, SIGTSTP,
-                       SIGCONT, SIGWINCH, SIGPIPE, SIGFPE}) {
+                       SIGCONT, SIGWINCH, SIGPIPE, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGUSR1,
+                       SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ}) {
         struct sigaction now = {};
         ::sigaction(signal, nullptr, &now);
         all[static_cast<std::size_t>(signal)] = now.sa_handler;
@@ -91,7 +92,8 @@ TEST_P(SignalsDeathTest, AnEndingSignalGivesTheTerminalBackAndEndsByItself) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ending, SignalsDeathTest,
-                         testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT),
+                         testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGUSR1, SIGUSR2,
+                                         SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ),
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(sigabbrev_np(info.param));
                          });
@@ -115,6 +117,27 @@ TEST(SignalGuardDeathTest, ACrashGivesTheTerminalBackFirst) {
             std::abort();
         },
         testing::KilledBySignal(SIGABRT), "\\[given back\\]");
+    for (int signal : {SIGILL, SIGTRAP, SIGSYS}) {
+        SCOPED_TRACE(sigabbrev_np(signal));
+        EXPECT_EXIT(
+            {
+                guard_signals(saying_hooks);
+                ::raise(signal);
+                ::_exit(0);
+            },
+            testing::KilledBySignal(signal), "\\[given back\\]");
+    }
+}
+
+TEST(SignalGuardDeathTest, AnOtherEndingSignalWithAHandlerFoundKeepsIt) {
+    EXPECT_EXIT(
+        {
+            ::signal(SIGPROF, [](int) { say("[profiler]"); });
+            guard_signals(saying_hooks);
+            ::raise(SIGPROF);
+            ::_exit(0);
+        },
+        testing::ExitedWithCode(0), "^\\[profiler\\]$");
 }
 
 TEST(SignalGuardDeathTest, AWriteToAClosedPipeIsOnlyAFailedWrite) {

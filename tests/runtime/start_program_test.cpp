@@ -3,10 +3,12 @@
 
 #include "arithmetic/extended.h"
 #include "calculator/variables.h"
+#include "console/line_input.h"
 #include "console/string_space.h"
 #include "runtime/end_road.h"
 #include "runtime/faults.h"
 #include "runtime/hook_list.h"
+#include "runtime/raise_error.h"
 #include "runtime/run_state.h"
 #include "runtime/start_program.h"
 #include "runtime/startup_system.h"
@@ -83,9 +85,12 @@ const std::vector<std::string> whole_start = {
     "fault handlers",    "console checked",        "break checking off",
     "calculator entered"};
 
+// The console's arrangements go back with the keyboard, before the system's
+// own break checking and the fault handlers: a stop key pressed while the
+// terminal is handed back is still only recorded.
 const std::vector<std::string> whole_undo = {
-    "break checking back",    "display released",   "terminal given back",
-    "fault handlers removed", "arithmetic stopped", "early division handler removed",
+    "display released",       "terminal given back", "break checking back",
+    "fault handlers removed", "arithmetic stopped",  "early division handler removed",
     "signals unguarded"};
 
 std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -216,6 +221,14 @@ const FailureCase failure_cases[] = {
      r6002, true, 255, 0,
      {"signals guarded", "early division handler", "early division handler removed",
       "signals unguarded"}},
+    {"the floating-point support cannot start, NO87 set",
+     [] {
+         static_cast<MemoryHost&>(*platform().host).environment_variables["NO87"] = "emulated";
+         startup_system().start_floating_point = [](ArithmeticBackend) { return false; };
+     },
+     r6002, true, 255, 0,
+     {"signals guarded", "early division handler", "early division handler removed",
+      "signals unguarded"}},
     {"a division fault before the run time's handlers",
      [] {
          startup_system().start_floating_point = [](ArithmeticBackend) -> bool {
@@ -281,6 +294,18 @@ TEST_F(StartUp, EachFailureWritesItsMessageAndPutsBackOnlyWhatWasChanged) {
         EXPECT_EQ(events, c.events);
         EXPECT_EQ(undo_stack().count, 0u);
     }
+}
+
+TEST_F(StartUp, AnErrorReleasesTheTextsTheFailingStepHolds) {
+    host.stdin_bytes = "held text\r";
+    startup_system().enter_program = [] {
+        static constexpr std::uint8_t one_text[] = {0x02, 0x00, 0x00, 0x03};
+        input_values("", InputDescriptor{one_text});
+        EXPECT_EQ(string_space_in_use(), 9u);
+        raise_error(device_io_error);
+    };
+    EXPECT_EQ(exit_code_of(start_program), 1);
+    EXPECT_EQ(string_space_in_use(), 0u);
 }
 
 TEST_F(StartUp, AnUnusableConsoleGivesItsReasonOnOneLineOfStandardError) {

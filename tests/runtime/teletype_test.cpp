@@ -79,6 +79,27 @@ TEST_F(Teletype, StartsOnTheNextRowWhenTheConsoleOwesAWrap) {
     EXPECT_EQ(display_cursor_now(), Position(3, 1)) << "the owed wrap was taken twice";
 }
 
+TEST_F(Teletype, AReportLongerThanItsRowLeavesTheOutputPositionBelowAllOfIt) {
+    // Standard input ended at the title screen's prompt: 85 characters.
+    const std::string report =
+        "Input past end of file in line No line number in module TORVANEX at address 1A2F:0137";
+    clear_screen();
+    print_text("< Press Enter to Continue >? ", false);
+    write_error_report(input_past_end_error, calculator_module(),
+                       {calculator_code_segment, static_cast<std::uint16_t>(step_code_offset(9) + 7)});
+    EXPECT_EQ(display_cursor_now(), Position(4, 1));
+    EXPECT_EQ(position(), Position(4, 1)) << "the next output would overwrite the report's tail";
+    keyboard.type({'q', 0x10});
+    wait_any_key();
+    EXPECT_TRUE(screen_is(display, {' ', 0x07},
+                          {{1, 1, "< Press Enter to Continue >? ", 0x07},
+                           {2, 1, report.substr(0, 80), 0x07},
+                           {3, 1, report.substr(80), 0x07},
+                           {5, 1, hit_any_key, 0x07}}));
+    EXPECT_EQ(display_cursor_now(), Position(6, 1));
+    EXPECT_EQ(position(), Position(6, 1));
+}
+
 TEST_F(Teletype, ScrollsTheTextWindowAndLeavesTheLabelRowAlone) {
     clear_screen();
     const std::uint8_t label[] = {'L', 'A', 'B', 'E', 'L'};

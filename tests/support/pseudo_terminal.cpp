@@ -24,6 +24,11 @@ PseudoTerminal::~PseudoTerminal() {
     if (master_ >= 0) ::close(master_);
 }
 
+void PseudoTerminal::hang_up() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+}
+
 std::string PseudoTerminal::slave_name() const {
     const char* name = ::ttyname(slave_);
     return name != nullptr ? name : "";

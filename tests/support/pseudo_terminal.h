@@ -24,6 +24,8 @@ public:
     // Everything the program wrote that arrives within the wait; returns
     // early once `until` appears in it (when given).
     std::string read_output(std::chrono::milliseconds wait, std::string_view until = {});
+    // The terminal emulator goes away: the master side closes.
+    void hang_up();
 
 private:
     int master_ = -1;

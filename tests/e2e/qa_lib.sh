@@ -1,0 +1,110 @@
+# Shared by the qa_*_test.sh scripts: the calculator run as a user runs it,
+# from a live shell in a tmux pane of its own server (a private socket), with
+# every wait bounded and the terminal checked after every run.
+#
+#   build=BUILD_DIR; name=TOPIC; source qa_lib.sh
+program=$build/torvanex
+work=$(mktemp -d)
+socket=qa-$name-$$
+failures=0
+scenario=start
+export LC_ALL=C.UTF-8
+trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+tm() { tmux -L "$socket" "$@"; }
+# A session that lives as long as the script: the server never exits between
+# two panes (a new server on a socket whose old one is still going can die
+# at birth).
+tm -f /dev/null new-session -d -s keep -x 80 -y 25 "sleep 600"
+fail() { echo "FAIL [$scenario]: $*"; failures=$((failures + 1)); }
+flags() { tm display-message -p -t S "$1"; }
+screen_text() { tm capture-pane -p -J -t S; }
+row() { tm capture-pane -p -t S | sed -n "${1}p" | sed 's/ *$//'; }
+
+# A fresh pane: columns, rows, then the environment of its shell (TERM=...).
+new_pane() {  # scenario columns rows [VAR=value ...]
+    scenario=$1
+    local columns=$2 rows=$3
+    shift 3
+    tm kill-session -t S 2>/dev/null
+    tm new-session -d -x "$columns" -y "$rows" -s S \
+        "env -u COLORTERM -u TORVANEX_PRINTER -u NO87 $* PS1='$ ' bash --norc --noprofile"
+    rm -f "$work/bytes"
+    tm pipe-pane -t S -O "cat >> '$work/bytes'"
+    wait_for_text '$'
+}
+
+# Runs the program from the pane's shell: the pid, the exit status and the
+# terminal's settings before and after go into files.
+start() {  # [prefix [suffix]]: e.g. "TERM=linux", "printf '\r27\r\r' |", "> file"
+    rm -f "$work/pid" "$work/status" "$work/before" "$work/after"
+    tm send-keys -t S "stty -g > $work/before; ${1:-} sh -c 'echo \$\$ > $work/pid; exec \"\$0\"' '$program' ${2:-}; echo \$? > $work/status; stty -g > $work/after" Enter
+}
+
+# The same from a script, where no job control takes the terminal back while
+# the program is stopped from outside.
+start_without_job_control() {
+    rm -f "$work/pid" "$work/status" "$work/before" "$work/after"
+    cat > "$work/run.sh" <<SCRIPT
+stty -g > '$work/before'
+sh -c 'echo \$\$ > "$work/pid"; exec "$program"'
+echo \$? > '$work/status'
+stty -g > '$work/after'
+SCRIPT
+    tm send-keys -t S "bash $work/run.sh" Enter
+}
+
+wait_for_text() {  # text anywhere on the screen (lines joined), about 10 s at most
+    for _ in $(seq 100); do
+        screen_text | grep -qF -- "$1" && return 0
+        sleep 0.1
+    done
+    fail "the screen never showed: $1"
+    screen_text | sed 's/^/  | /'
+    return 1
+}
+
+wait_for_file() {
+    for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.1; done
+    fail "timed out waiting for $(basename "$1")"
+    return 1
+}
+
+the_pid() { wait_for_file "$work/pid" && cat "$work/pid"; }
+
+# The end of the run: its exit status, then the terminal exactly as found.
+ended_with() {  # status
+    wait_for_file "$work/after" || { screen_text | sed 's/^/  | /'; return 1; }
+    [ "$(cat "$work/status")" = "$1" ] || fail "exit status $(cat "$work/status"), expected $1"
+    terminal_as_found
+}
+
+terminal_as_found() {
+    cmp -s "$work/before" "$work/after" || fail "stty settings changed"
+    local rows
+    rows=$(flags '#{pane_height}')
+    local got
+    got=$(flags '#{cursor_flag} #{wrap_flag} #{alternate_on} #{scroll_region_upper},#{scroll_region_lower} #{keypad_flag} #{keypad_cursor_flag}')
+    [ "$got" = "1 1 0 0,$((rows - 1)) 0 0" ] ||
+        fail "cursor, autowrap, alternate screen, scroll region, keypad modes after the end: $got"
+    # Text the shell writes now comes in the terminal's own colours, and the
+    # shell still takes commands.
+    tm send-keys -t S "printf '\\033[H\\033[2J'; echo shell-after-run" Enter
+    for _ in $(seq 50); do
+        [ "$(row 1)" = shell-after-run ] && break
+        sleep 0.1
+    done
+    [ "$(row 1)" = shell-after-run ] || { fail "the shell did not answer after the end"; return; }
+    tm capture-pane -p -e -N -t S | "$build/capture_cells" |
+        awk '$1 == 1 && $2 <= 15 && ($4 != "d" || $5 != "d" || $6 != 0) { bad = 1 } END { exit bad }' ||
+        fail "the shell's text after the end is not in the terminal's default colours"
+}
+
+# The CPU time (utime + stime, in clock ticks) the process uses over 2 s.
+idle_ticks() {  # pid
+    local a b
+    a=$(awk '{ print $14 + $15 }' "/proc/$1/stat")
+    sleep 2
+    b=$(awk '{ print $14 + $15 }' "/proc/$1/stat")
+    echo $((b - a))
+}
