@@ -457,23 +457,21 @@ private:
 
     // a × b with 65 bits, the last one set: a tie between two extended values, whose
     // last 11 bits are about half the double's last place, so that rounding the tie
-    // to even or otherwise gives another double. a has 34 bits, b 32, its low 12 bits
-    // chosen for the product's.
+    // to even or otherwise gives another double. b has 32 bits (below 1.5 × 2^31),
+    // a 34 (below 2^65 / b), its low 12 bits chosen for the product's.
     std::pair<std::uint64_t, Extended> tie_seen_by_the_double() {
-        const std::uint64_t b = (source_.bits() & 0xFFFFFFFFull) | 1ull << 31 | 1;
+        const std::uint64_t b = (source_.bits() & 0x3FFFFFFFull) | 1ull << 31 | 1;
         std::uint64_t inverse = b;  // b^-1 modulo 2^64, by Newton's iteration
         for (int i = 0; i < 5; ++i)
             inverse *= 2 - b * inverse;
         const std::uint64_t kept_low = 0x3FF + 2 * source_.below(2);  // 0x3FF or 0x401
-        const std::uint64_t product_low = kept_low << 1 | 1;
-        for (;;) {
-            const std::uint64_t a = ((source_.bits() & 0x1FFFFFFFFull) | 1ull << 33) & ~0xFFFull;
-            const std::uint64_t a_low = (product_low * inverse) & 0xFFF;
-            const unsigned __int128 product = static_cast<unsigned __int128>(a | a_low) * b;
-            if ((product >> 64) == 1)  // 65 bits, not 66
-                return {a | a_low,
-                        make(static_cast<std::uint16_t>(0x3FFF - 100 + source_.below(200)), b << 32)};
-        }
+        const std::uint64_t a_low = ((kept_low << 1 | 1) * inverse) & 0xFFF;
+        const std::uint64_t a_limit = static_cast<std::uint64_t>(
+            ((static_cast<unsigned __int128>(1) << 65) - 1) / b);  // a × b below 2^65
+        const std::uint64_t a =
+            ((1ull << 33) + source_.bits() % (a_limit - (1ull << 33) - 0x1000)) & ~0xFFFull;
+        return {a | a_low,
+                make(static_cast<std::uint16_t>(0x3FFF - 100 + source_.below(200)), b << 32)};
     }
 
     // An integer of any length, mostly of 18 digits.
