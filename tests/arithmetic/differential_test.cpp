@@ -460,7 +460,10 @@ private:
     // to even or otherwise gives another double. a has 34 bits, b 32, its low 12 bits
     // chosen for the product's.
     std::pair<std::uint64_t, Extended> tie_seen_by_the_double() {
-        const std::uint64_t b = (source_.bits() & 0xFFFFFFFFull) | 1ull << 31 | 1;
+        // Bit 30 clear keeps b below 1.5 x 2^31, so that a third of the a's give a
+        // 65-bit product: with b near 2^32 almost none would, and the search below
+        // would not end.
+        const std::uint64_t b = (source_.bits() & 0xBFFFFFFFull) | 1ull << 31 | 1;
         std::uint64_t inverse = b;  // b^-1 modulo 2^64, by Newton's iteration
         for (int i = 0; i < 5; ++i)
             inverse *= 2 - b * inverse;
