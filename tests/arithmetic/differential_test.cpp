@@ -460,6 +460,8 @@ private:
     // to even or otherwise gives another double. b has 32 bits (below 1.5 × 2^31),
     // a 34 (below 2^65 / b), its low 12 bits chosen for the product's.
     std::pair<std::uint64_t, Extended> tie_seen_by_the_double() {
+        // Bit 30 clear keeps b below 1.5 x 2^31, so that a third of the a's below 2^34
+        // give a 65-bit product; a is drawn among those.
         const std::uint64_t b = (source_.bits() & 0x3FFFFFFFull) | 1ull << 31 | 1;
         std::uint64_t inverse = b;  // b^-1 modulo 2^64, by Newton's iteration
         for (int i = 0; i < 5; ++i)
