@@ -45,7 +45,8 @@ int main() {
     static PosixHost host;
     add_keyboard_modes(display);
     // The start position's query waits for the terminal's answers at most this long.
-    display.set_cursor_query([] { return keyboard.query_cursor_position(std::chrono::milliseconds{500}); });
+    display.set_cursor_query(
+        [] { return keyboard.query_cursor_position(std::chrono::milliseconds{500}); });
     keyboard.set_beep([] { display.beep(); });
     install_platform(&display, &keyboard, &host);
 

@@ -30,7 +30,7 @@ unsigned marks = 0;
 
 enum class Kind : std::uint8_t {
     zero,
-    finite,       // normal, denormal or pseudo-denormal: the value in exponent and significand
+    finite,  // normal, denormal or pseudo-denormal: the value in exponent and significand
     infinity,
     nan,
     unsupported,  // unnormal, pseudo-zero, pseudo-infinity, pseudo-NaN: invalid as an operand
@@ -430,8 +430,8 @@ Extended mul(Extended a, Extended b) {
         const unsigned shift = static_cast<unsigned>(~high >> 63);
         high = (high << shift) | ((low >> 63) & shift);
         low <<= shift;
-        const int exponent = a.biased_exponent() + b.biased_exponent() - exponent_bias + 1 -
-                             static_cast<int>(shift);
+        const int exponent =
+            a.biased_exponent() + b.biased_exponent() - exponent_bias + 1 - static_cast<int>(shift);
         return round_normal((a.sign_exponent ^ b.sign_exponent) & sign_bit, exponent, high, low);
     }
     const Unpacked x = unpack(a);
@@ -541,9 +541,8 @@ int compare(Extended a, Extended b) {
 }
 
 // scale_to_double() through the operations one by one.
-[[gnu::noinline]] static LimitedDouble scale_one_by_one(std::uint64_t integer,
-                                                         const ExtendedFactors& factors,
-                                                         const Extended& limit) {
+[[gnu::noinline]] static LimitedDouble
+scale_one_by_one(std::uint64_t integer, const ExtendedFactors& factors, const Extended& limit) {
     Extended v = from_uint64(integer);
     for (const Extended* factor : factors.factor)
         if (factor != nullptr)
@@ -575,8 +574,8 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
         !multiply(factors.factor[2]) || !is_positive_normal(limit)) [[unlikely]]
         return scale_one_by_one(integer, factors, limit);
     // Both positive and normal: the fields order them like the values.
-    const bool below = exponent != limit.sign_exponent ? exponent < limit.sign_exponent
-                                                       : m < limit.significand;
+    const bool below =
+        exponent != limit.sign_exponent ? exponent < limit.sign_exponent : m < limit.significand;
     if (!below)
         return {};
     return {round_to_double(Extended{m, static_cast<std::uint16_t>(exponent)}), true};

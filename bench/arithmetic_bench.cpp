@@ -88,9 +88,9 @@ void search_pass_bench(benchmark::State& state, ArithmeticBackend backend) {
     if (sum != expected)
         state.SkipWithError("the search pass computed something else when timed");
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(states.size()));
-    state.counters["ns_per_pass"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * states.size()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_pass"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * states.size()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     select_arithmetic_backend(ArithmeticBackend::hardware);
 }
 

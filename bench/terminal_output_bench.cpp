@@ -18,8 +18,10 @@ void fill_mixed(ScreenRenderer& screen, int run) {
         for (int c = 1; c <= 80; c += run) {
             std::uint8_t text[80];
             int count = std::min(run, 81 - c);
-            for (int i = 0; i < count; ++i) text[i] = static_cast<std::uint8_t>(33 + random() % 94);
-            screen.write_cells(r, c, text, static_cast<std::size_t>(count), attributes[random() % 8]);
+            for (int i = 0; i < count; ++i)
+                text[i] = static_cast<std::uint8_t>(33 + random() % 94);
+            screen.write_cells(r, c, text, static_cast<std::size_t>(count),
+                               attributes[random() % 8]);
         }
     }
 }

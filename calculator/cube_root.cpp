@@ -8,7 +8,9 @@
 
 namespace {
 
-bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool same(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 // Bisection on [low, high] as stored: the width and the cube are formed with
 // 64-bit significands, and only what is stored into a variable is a double.
@@ -21,7 +23,8 @@ void bisect(CalculatorVariables& v, double x, void (*poll)()) {
         if (ext_less(width, ext_from_double(v.tolerance)))
             return;
         poll();
-        v.midpoint = to_double(ext_div(ext_add(ext_from_double(v.low), ext_from_double(v.high)), two));
+        v.midpoint =
+            to_double(ext_div(ext_add(ext_from_double(v.low), ext_from_double(v.high)), two));
         poll();
         Extended m = ext_from_double(v.midpoint);
         Extended t = ext_sub(ext_mul(ext_mul(m, m), m), target);

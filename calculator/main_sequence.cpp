@@ -51,10 +51,11 @@ void poll_in_search() {
 }
 
 struct Step {
-    bool poll;          // the Break poll runs before the step
+    bool poll;  // the Break poll runs before the step
     void (*action)();
 };
 
+// clang-format off
 constexpr Step steps[] = {
     {true,  [] { at(3); clear_screen(); }},                                    // 1
     {true,  [] { colour(15, 1); }},                                           // 2: white on blue
@@ -114,6 +115,7 @@ constexpr Step steps[] = {
     {false, [] { show(farewell_second, true); }},                              // 40
     {true,  [] { at(3); end_program(); }},                                     // 41
 };
+// clang-format on
 static_assert(std::size(steps) == 41);
 
 constexpr LineEntry line_table[] = {

@@ -108,7 +108,7 @@ DecimalDigits sixteen_digits(Extended magnitude) {
 }
 
 class TextBuilder {
-public:
+  public:
     void put(char c) { text_.characters[text_.length++] = c; }
     void put(const char* characters, int count) {
         std::memcpy(text_.characters + text_.length, characters, static_cast<std::size_t>(count));
@@ -120,7 +120,7 @@ public:
     }
     DoubleText text() const { return text_; }
 
-private:
+  private:
     DoubleText text_;
 };
 

@@ -12,38 +12,38 @@ constexpr KeyMeaning function_key{KeyAction::key_text, 0};
 // By character code. Row 0 is the pair (0, 0), which the BIOS stores for
 // Ctrl-Break; every other pair with character code 0 is an extended key.
 constexpr std::array<KeyMeaning, 32> control_codes = {{
-    edit_code(3),   // 0  Ctrl-Break: stop
-    typed_code(1),  // 1  Ctrl-A
-    edit_code(2),   // 2  Ctrl-B: word left
-    edit_code(3),   // 3  Ctrl-C: stop
-    typed_code(4),  // 4  Ctrl-D
-    edit_code(5),   // 5  Ctrl-E: erase to end
-    edit_code(6),   // 6  Ctrl-F: word right
-    edit_code(7),   // 7  Ctrl-G: no action, beeps
-    edit_code(8),   // 8  Backspace, Ctrl-H
-    edit_code(9),   // 9  Tab, Ctrl-I
-    edit_code(10),  // 10 Ctrl-Enter, Ctrl-J: does nothing
-    edit_code(11),  // 11 Ctrl-K: home
-    edit_code(12),  // 12 Ctrl-L: no action, beeps
-    edit_code(13),  // 13 Enter, Ctrl-M
-    edit_code(14),  // 14 Ctrl-N: end
-    typed_code(15), // 15 Ctrl-O
-    typed_code(16), // 16 Ctrl-P
-    typed_code(17), // 17 Ctrl-Q
-    edit_code(18),  // 18 Ctrl-R: insert mode
-    typed_code(19), // 19 Ctrl-S
-    edit_code(20),  // 20 Ctrl-T: key labels
-    edit_code(21),  // 21 Ctrl-U: erase line
-    typed_code(22), // 22 Ctrl-V
-    typed_code(23), // 23 Ctrl-W
-    typed_code(24), // 24 Ctrl-X
-    typed_code(25), // 25 Ctrl-Y
-    typed_code(26), // 26 Ctrl-Z
-    edit_code(21),  // 27 Esc: erase line
-    edit_code(28),  // 28 Ctrl-\: right
-    edit_code(29),  // 29 Ctrl-]: left
-    edit_code(30),  // 30 Ctrl-^: no action, beeps
-    edit_code(31),  // 31 Ctrl-_: no action, beeps
+    edit_code(3),    // 0  Ctrl-Break: stop
+    typed_code(1),   // 1  Ctrl-A
+    edit_code(2),    // 2  Ctrl-B: word left
+    edit_code(3),    // 3  Ctrl-C: stop
+    typed_code(4),   // 4  Ctrl-D
+    edit_code(5),    // 5  Ctrl-E: erase to end
+    edit_code(6),    // 6  Ctrl-F: word right
+    edit_code(7),    // 7  Ctrl-G: no action, beeps
+    edit_code(8),    // 8  Backspace, Ctrl-H
+    edit_code(9),    // 9  Tab, Ctrl-I
+    edit_code(10),   // 10 Ctrl-Enter, Ctrl-J: does nothing
+    edit_code(11),   // 11 Ctrl-K: home
+    edit_code(12),   // 12 Ctrl-L: no action, beeps
+    edit_code(13),   // 13 Enter, Ctrl-M
+    edit_code(14),   // 14 Ctrl-N: end
+    typed_code(15),  // 15 Ctrl-O
+    typed_code(16),  // 16 Ctrl-P
+    typed_code(17),  // 17 Ctrl-Q
+    edit_code(18),   // 18 Ctrl-R: insert mode
+    typed_code(19),  // 19 Ctrl-S
+    edit_code(20),   // 20 Ctrl-T: key labels
+    edit_code(21),   // 21 Ctrl-U: erase line
+    typed_code(22),  // 22 Ctrl-V
+    typed_code(23),  // 23 Ctrl-W
+    typed_code(24),  // 24 Ctrl-X
+    typed_code(25),  // 25 Ctrl-Y
+    typed_code(26),  // 26 Ctrl-Z
+    edit_code(21),   // 27 Esc: erase line
+    edit_code(28),   // 28 Ctrl-\: right
+    edit_code(29),   // 29 Ctrl-]: left
+    edit_code(30),   // 30 Ctrl-^: no action, beeps
+    edit_code(31),   // 31 Ctrl-_: no action, beeps
 }};
 
 // Extended keys by scan code; a scan code in no row has no effect.
@@ -53,6 +53,7 @@ struct ScanRange {
     KeyMeaning meaning;
 };
 
+// clang-format off
 constexpr ScanRange extended_keys[] = {
     {0x47, 0x47, edit_code(11)},  // Home
     {0x4F, 0x4F, edit_code(14)},  // End
@@ -82,6 +83,7 @@ constexpr ScanRange extended_keys[] = {
     {0x1E, 0x26, beep_key},       // Alt-A to Alt-L
     {0x2C, 0x32, beep_key},       // Alt-Z to Alt-M
 };
+// clang-format on
 
 KeyMeaning translate_extended(std::uint8_t scan) {
     for (const ScanRange& range : extended_keys)

@@ -276,6 +276,7 @@ struct EditAction {
     void (*perform)();
 };
 
+// clang-format off
 constexpr EditAction edit_actions[] = {
     {2,   true,  word_left         },
     {3,   true,  stop              },
@@ -294,6 +295,7 @@ constexpr EditAction edit_actions[] = {
     {20,  false, toggle_label_row  },
     {127, false, delete_character  },
 };
+// clang-format on
 
 void perform_edit(std::uint8_t code) {
     for (const EditAction& action : edit_actions) {

@@ -4,16 +4,16 @@
 #include <cstdint>
 
 struct LineEditor {
-    std::uint8_t text[256] = {};      // the typed line; the byte after the last character is 0
-    std::uint16_t length = 0;         // characters in text, 0..255
-    std::uint16_t cursor = 0;         // where the next character is entered, 0..length
-    bool insert_mode = false;         // typed characters are inserted rather than overwrite
-    std::uint8_t pending[16] = {};    // typed characters not yet entered
+    std::uint8_t text[256] = {};    // the typed line; the byte after the last character is 0
+    std::uint16_t length = 0;       // characters in text, 0..255
+    std::uint16_t cursor = 0;       // where the next character is entered, 0..length
+    bool insert_mode = false;       // typed characters are inserted rather than overwrite
+    std::uint8_t pending[16] = {};  // typed characters not yet entered
     std::uint8_t pending_count = 0;
-    bool done = false;                // Enter was pressed
-    std::uint16_t redraw_from = 0;    // captured at each change: where the rewrite starts,
-    std::uint16_t old_cursor = 0;     // the cursor before the change,
-    std::uint16_t old_length = 0;     // and the length before it
+    bool done = false;                   // Enter was pressed
+    std::uint16_t redraw_from = 0;       // captured at each change: where the rewrite starts,
+    std::uint16_t old_cursor = 0;        // the cursor before the change,
+    std::uint16_t old_length = 0;        // and the length before it
     bool after_carriage_return = false;  // redirected input: the last byte was a CR, so a line
                                          // feed now ends no second line; kept across lines
 };

@@ -4,6 +4,7 @@
 
 // Rebuilt and checked by build/power_table (tools/power_table.cpp) from exact
 // integer arithmetic. Rows: {j, {significand, sign and biased exponent}}.
+// clang-format off
 constexpr PowerOfTenTable power_of_ten_table = {{
     {   1, {0xA000000000000000, 0x4002}},  // 10^1, exact
     {   2, {0xC800000000000000, 0x4005}},  // 10^2, exact
@@ -44,10 +45,11 @@ constexpr PowerOfTenTable power_of_ten_table = {{
     {-256, {0xC0314325637A193A, 0x3CAC}},  // 10^-256, rounded up
     {-320, {0xFD00B897478238D1, 0x3BD7}},  // 10^-320, rounded up
 }};
+// clang-format on
 
 const PowerOfTen& power_of_ten_row(int place, int digit, bool negative) {
-    return power_of_ten_table.rows[(negative ? PowerOfTenTable::positive_count : 0) + 7 * place +
-                                   digit - 1];
+    return power_of_ten_table
+        .rows[(negative ? PowerOfTenTable::positive_count : 0) + 7 * place + digit - 1];
 }
 
 // The factors alone, 16 bytes apart, for the scaling's lookups.

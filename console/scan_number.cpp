@@ -65,7 +65,7 @@ constexpr std::array<std::uint8_t, 256> character_classes = [] {
 // The typed line up to its end. A zero byte inside it reads like the end:
 // every loop below stops there, and the terminator it gives is 0.
 class LineReader {
-public:
+  public:
     LineReader(std::string_view line, std::size_t position)
         : start_(line.data()), at_(line.data() + std::min(position, line.size())),
           end_(line.data() + line.size()) {}
@@ -85,7 +85,7 @@ public:
             advance();
     }
 
-private:
+  private:
     const char* start_;
     const char* at_;
     const char* end_;
@@ -96,12 +96,12 @@ std::uint8_t upper(std::uint8_t c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A
 
 struct DecimalNumber {
     bool negative = false;
-    std::uint64_t digits = 0;   // the first significant digits, at most 18
-    int digit_count = 0;        // how many of them digits holds
+    std::uint64_t digits = 0;  // the first significant digits, at most 18
+    int digit_count = 0;       // how many of them digits holds
     // The mantissa digits before the point less the zeros before the first
     // significant digit (on either side of the point).
     std::int64_t point_place = 0;
-    int exponent = 0;           // the exponent part, -32767..32767
+    int exponent = 0;  // the exponent part, -32767..32767
     // No point, no exponent letter and at most 18 significant digits: how an
     // item with the "%" or "&" suffix must be written.
     bool written_as_integer = true;
@@ -143,8 +143,8 @@ DecimalNumber read_decimal(LineReader& in) {
             break;
     }
     std::uint64_t digits = 0;
-    int taken = 0;              // the significant digits in digits
-    std::int64_t dropped = 0;   // the significant digits past the 18th
+    int taken = 0;             // the significant digits in digits
+    std::int64_t dropped = 0;  // the significant digits past the 18th
     for (; at != end; ++at) {
         unsigned digit = static_cast<unsigned char>(*at - '0');
         if (digit < 10) {
@@ -203,13 +203,14 @@ double decimal_value(const DecimalNumber& number) {
         return 0;  // no digit but zeros: +0, whatever the sign
     std::uint64_t digits = number.digits * powers_of_ten[held_digits - number.digit_count];
     std::int64_t exponent = number.exponent + number.point_place - held_digits;
-    exponent = std::clamp<std::int64_t>(exponent, lowest_decimal_exponent, highest_decimal_exponent);
+    exponent =
+        std::clamp<std::int64_t>(exponent, lowest_decimal_exponent, highest_decimal_exponent);
     return convert_decimal(digits, static_cast<int>(exponent), number.negative);
 }
 
 struct RadixNumber {
-    std::uint32_t bits = 0;    // the accumulated value, negated in two's complement by "-"
-    bool out_of_range = false; // more digits than 32 bits hold
+    std::uint32_t bits = 0;     // the accumulated value, negated in two's complement by "-"
+    bool out_of_range = false;  // more digits than 32 bits hold
 };
 
 // "&H" hexadecimal, "&O" or "&" octal; no blanks inside.

@@ -17,9 +17,7 @@ Display& display() { return *platform().display; }
 // Heights a display may keep; any other height is taken as 25 rows.
 bool is_kept_height(int rows) { return rows == 25 || rows == 43 || rows == 50; }
 
-std::uint8_t cursor_column() {
-    return std::min(screen.column, screen.width);
-}
+std::uint8_t cursor_column() { return std::min(screen.column, screen.width); }
 
 }  // namespace
 

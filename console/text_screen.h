@@ -37,13 +37,13 @@ struct TextScreen {
     bool printer_echo = false;        // every byte handled also goes to the printer
 
     // Start-up and take-over bookkeeping.
-    std::uint8_t output_column = 1;   // stands in for column when standard output is redirected
-    bool used = false;                // the take-over has happened
+    std::uint8_t output_column = 1;  // stands in for column when standard output is redirected
+    bool used = false;               // the take-over has happened
     bool mode_switch_scheduled = false;
     bool scroll_scheduled = false;
-    DisplayMode start_mode{};         // the display's mode as found at start-up
-    CursorState start_cursor{};       // the display's cursor as found at start-up
-    bool marked = false;              // echo mode: the last byte was the 255 marker
+    DisplayMode start_mode{};    // the display's mode as found at start-up
+    CursorState start_cursor{};  // the display's cursor as found at start-up
+    bool marked = false;         // echo mode: the last byte was the 255 marker
     // Set by the line editor while it writes the accepted line once more at
     // Enter (in echo mode or not). Only that copy of a line goes to the
     // printer, and while standard output is redirected it is also the only

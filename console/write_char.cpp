@@ -107,8 +107,7 @@ void put_glyphs(const std::uint8_t* characters, std::size_t count) {
             line_end();
         const std::size_t room = static_cast<std::size_t>(screen.width - screen.column + 1);
         const std::size_t run = std::min(room, count);
-        display().write_cells(screen.row, screen.column, characters, run,
-                              screen.attribute.value);
+        display().write_cells(screen.row, screen.column, characters, run, screen.attribute.value);
         screen.column = static_cast<std::uint8_t>(screen.column + run);
         characters += run;
         count -= run;

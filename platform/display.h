@@ -39,7 +39,7 @@ struct CursorState {
 };
 
 class Display {
-public:
+  public:
     virtual ~Display() = default;
 
     // The device's mode and geometry as it is now.
@@ -55,8 +55,8 @@ public:
 
     // Writes count cells of one row from (row, column) on, all in one attribute.
     // The run never crosses the row's end.
-    virtual void write_cells(int row, int column, const std::uint8_t* characters,
-                             std::size_t count, std::uint8_t attribute) = 0;
+    virtual void write_cells(int row, int column, const std::uint8_t* characters, std::size_t count,
+                             std::uint8_t attribute) = 0;
     // Moves the rows top + 1 .. bottom of the columns left .. right up by one;
     // row bottom becomes blanks in the attribute.
     virtual void scroll_up(int top, int left, int bottom, int right, std::uint8_t attribute) = 0;

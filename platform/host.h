@@ -10,13 +10,13 @@
 
 // One byte from standard input: 0..255, or the end of input, or an errno.
 struct InputByte {
-    int byte = -1;   // -1 when there is none
-    int error = 0;   // errno of a failed read; 0 at the end of input or on success
+    int byte = -1;  // -1 when there is none
+    int error = 0;  // errno of a failed read; 0 at the end of input or on success
     bool at_end() const { return byte < 0 && error == 0; }
 };
 
 class Host {
-public:
+  public:
     static constexpr int no_printer = -1;
 
     virtual ~Host() = default;
@@ -48,6 +48,6 @@ public:
     // Sleeps for a short time (the pause before the final key wait).
     virtual void sleep_ms(int milliseconds) = 0;
 
-private:
+  private:
     virtual void end_process(int exit_code) = 0;  // never returns
 };

@@ -15,13 +15,13 @@ struct PcKey {
 // on another thread. Returns true when it swallows the key; may rewrite it.
 // It must only record (atomics), never call into the rest of the program.
 class KeyHandler {
-public:
+  public:
     virtual ~KeyHandler() = default;
     virtual bool on_key(PcKey& key) = 0;
 };
 
 class Keyboard {
-public:
+  public:
     virtual ~Keyboard() = default;
 
     // Whether a key waits in the type-ahead buffer; never blocks.

@@ -50,7 +50,7 @@ bool take(std::atomic<bool>& mark) {
 // Sees every key as it arrives, possibly on the keyboard's own thread: it
 // only records, and tells the keyboard whether to drop the key.
 class BreakKeyHandler : public KeyHandler {
-public:
+  public:
     bool on_key(PcKey& key) override {
         if (key == printer_echo_key) {
             record(events.printer_echo);

@@ -30,7 +30,7 @@ HookLists& hook_lists();
 // here as it is made, with the routine that puts it back. The end road pops
 // them all, newest first: what was changed by then, and nothing else.
 struct UndoEntry {
-    const char* what = "";       // names the change, for tests and failures
+    const char* what = "";  // names the change, for tests and failures
     void (*put_back)() = nullptr;
 };
 

@@ -12,12 +12,12 @@ struct LineEntry {
 };
 
 struct ModuleHeader {
-    char name[8];                       // shown as it stands, no trimming
-    std::uint16_t options;              // bit 0: poll for Break at the marked steps
-    std::uint16_t frame_size;           // stack bytes the module claims on entry
-    std::size_t variables_size;         // bytes of the module's static variables
-    void (*clear_variables)();          // start-up sets every variable to its initial value
-    std::span<const LineEntry> lines;   // ends with a zero code offset; empty: no table
+    char name[8];                      // shown as it stands, no trimming
+    std::uint16_t options;             // bit 0: poll for Break at the marked steps
+    std::uint16_t frame_size;          // stack bytes the module claims on entry
+    std::size_t variables_size;        // bytes of the module's static variables
+    void (*clear_variables)();         // start-up sets every variable to its initial value
+    std::span<const LineEntry> lines;  // ends with a zero code offset; empty: no table
 };
 
 // The code location of the call into the run time that is active now: the

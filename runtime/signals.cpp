@@ -16,9 +16,9 @@ TerminalSignalHooks terminal_hooks;
 struct Guarded {
     int signal;
     void (*handler)(int);
-    bool respects_ignored;  // left alone when found ignored
+    bool respects_ignored;         // left alone when found ignored
     bool only_at_default = false;  // left alone unless found at its default
-    bool taken = false;     // our handler is in place; before holds what was
+    bool taken = false;            // our handler is in place; before holds what was
     struct sigaction before = {};
 };
 

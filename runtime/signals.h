@@ -9,8 +9,9 @@
 // async-signal-safe; an empty one is skipped.
 struct TerminalSignalHooks {
     void (*give_back)() = nullptr;  // the terminal's modes and restore bytes, as found
-    void (*continued)() = nullptr;  // after a stop: the display takes the terminal again and repaints
-    void (*resized)() = nullptr;    // the window changed size: the display repaints
+    void (*continued)() =
+        nullptr;                  // after a stop: the display takes the terminal again and repaints
+    void (*resized)() = nullptr;  // the window changed size: the display repaints
 };
 
 // Start-up's system on POSIX: the handlers below, the terminal's give-back

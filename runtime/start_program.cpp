@@ -44,8 +44,7 @@ bool version_below(int major, int minor) {
 }
 
 // The put-back of a change, run by the end road through the undo stack.
-template <std::function<void()> StartupSystem::*put_back>
-void put_back_change() {
+template <std::function<void()> StartupSystem::*put_back> void put_back_change() {
     if (const auto& routine = installed.*put_back)
         routine();
 }
@@ -215,8 +214,8 @@ void reset_start_up() {
         module().clear_variables();
     reset_floating_point_state();
 
-    change<&StartupSystem::remove_early_division_handler>(
-        "early division handler", installed.install_early_division_handler);
+    change<&StartupSystem::remove_early_division_handler>("early division handler",
+                                                          installed.install_early_division_handler);
 
     // The floating-point support.
     const std::optional<std::string> no87 = platform().host->environment("NO87");

@@ -10,7 +10,7 @@
 namespace {
 
 class Teletype {
-public:
+  public:
     Teletype(Display& display, const TextScreen& screen)
         : display_(display), screen_(screen), width_(screen.width) {
         CursorState cursor = display.cursor();
@@ -45,7 +45,7 @@ public:
 
     void finish() { display_.place_cursor(row_, column_); }
 
-private:
+  private:
     // The character goes in, its cell's colours stay.
     void put(std::uint8_t byte) {
         std::uint8_t attribute = display_.cell(row_, column_).attribute;

@@ -8,7 +8,7 @@
 #include <vector>
 
 class BigUnsigned {
-public:
+  public:
     BigUnsigned() = default;
     BigUnsigned(std::uint64_t value) {  // NOLINT: implicit, as for a built-in integer
         while (value != 0) {
@@ -149,9 +149,13 @@ public:
                 return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
         return 0;
     }
-    friend bool operator==(const BigUnsigned& a, const BigUnsigned& b) { return compare(a, b) == 0; }
+    friend bool operator==(const BigUnsigned& a, const BigUnsigned& b) {
+        return compare(a, b) == 0;
+    }
     friend bool operator<(const BigUnsigned& a, const BigUnsigned& b) { return compare(a, b) < 0; }
-    friend bool operator<=(const BigUnsigned& a, const BigUnsigned& b) { return compare(a, b) <= 0; }
+    friend bool operator<=(const BigUnsigned& a, const BigUnsigned& b) {
+        return compare(a, b) <= 0;
+    }
 
     // Quotient and remainder by schoolbook binary long division.
     static void divide(const BigUnsigned& dividend, const BigUnsigned& divisor,
@@ -170,7 +174,7 @@ public:
         }
     }
 
-private:
+  private:
     void trim() {
         while (!limbs_.empty() && limbs_.back() == 0)
             limbs_.pop_back();

@@ -23,15 +23,24 @@ void apply_sgr(Pen& pen, const std::vector<int>& params) {
     }
     for (std::size_t i = 0; i < params.size(); ++i) {
         int p = params[i];
-        if (p == 0) pen = Pen{};
-        else if (p == 5 || p == 6) pen.blink = true;
-        else if (p == 25) pen.blink = false;
-        else if (p >= 30 && p <= 37) pen.foreground = p - 30;
-        else if (p == 39) pen.foreground = -1;
-        else if (p >= 40 && p <= 47) pen.background = p - 40;
-        else if (p == 49) pen.background = -1;
-        else if (p >= 90 && p <= 97) pen.foreground = p - 90 + 8;
-        else if (p >= 100 && p <= 107) pen.background = p - 100 + 8;
+        if (p == 0)
+            pen = Pen{};
+        else if (p == 5 || p == 6)
+            pen.blink = true;
+        else if (p == 25)
+            pen.blink = false;
+        else if (p >= 30 && p <= 37)
+            pen.foreground = p - 30;
+        else if (p == 39)
+            pen.foreground = -1;
+        else if (p >= 40 && p <= 47)
+            pen.background = p - 40;
+        else if (p == 49)
+            pen.background = -1;
+        else if (p >= 90 && p <= 97)
+            pen.foreground = p - 90 + 8;
+        else if (p >= 100 && p <= 107)
+            pen.background = p - 100 + 8;
         else if ((p == 38 || p == 48) && i + 2 < params.size() && params[i + 1] == 5) {
             (p == 38 ? pen.foreground : pen.background) = params[i + 2];
             i += 2;
@@ -68,17 +77,23 @@ int main() {
                     }
                     ++j;
                 }
-                if (value >= 0 || !params.empty()) params.push_back(value < 0 ? 0 : value);
-                if (j < line.size() && line[j] == 'm') apply_sgr(pen, params);
+                if (value >= 0 || !params.empty())
+                    params.push_back(value < 0 ? 0 : value);
+                if (j < line.size() && line[j] == 'm')
+                    apply_sgr(pen, params);
                 i = j + 1;
                 continue;
             }
             char32_t cp;
             int length;
-            if (b < 0x80) cp = b, length = 1;
-            else if (b < 0xE0) cp = b & 0x1F, length = 2;
-            else if (b < 0xF0) cp = b & 0x0F, length = 3;
-            else cp = b & 0x07, length = 4;
+            if (b < 0x80)
+                cp = b, length = 1;
+            else if (b < 0xE0)
+                cp = b & 0x1F, length = 2;
+            else if (b < 0xF0)
+                cp = b & 0x0F, length = 3;
+            else
+                cp = b & 0x07, length = 4;
             for (int k = 1; k < length && i + k < line.size(); ++k)
                 cp = cp << 6 | (static_cast<unsigned char>(line[i + k]) & 0x3F);
             i += static_cast<std::size_t>(length);

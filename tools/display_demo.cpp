@@ -39,15 +39,18 @@ void draw(PosixDisplay& display) {
         const char* text;
         std::uint8_t attribute;
     };
+    // clang-format off
     const Row rows[] = {
         {" White on blue, the whole row ", 0x1F}, {"The cube root is ", 0x8E},
         {"Enter a Value:", 0x0C},                 {"Call the BBS", 0x03},
         {"Bye now...", 0x05},                     {"brown on cyan", 0x36},
         {"blinking white on red", 0xCF},          {"dark grey", 0x08},
     };
+    // clang-format on
     int row = 2;
     for (const Row& r : rows) {
-        if (r.attribute == 0x1F) display.fill(row, 1, row, width, 0x1F);
+        if (r.attribute == 0x1F)
+            display.fill(row, 1, row, width, 0x1F);
         write_text(display, row++, 1, r.text, r.attribute);
     }
     // Every byte, control codes and all, as its glyph.
@@ -56,8 +59,8 @@ void draw(PosixDisplay& display) {
         display.write_cells(row + b / 64, 1 + b % 64, &byte, 1, 0x07);
     }
     write_text(display, height - 1, width - 9, "last cell", 0x4E);  // the window's bottom right
-    write_text(display, height, 1, "1       2       3", 0x70);        // the label row
-    write_text(display, height, width - 4, "label", 0x70);            // its last cell too
+    write_text(display, height, 1, "1       2       3", 0x70);      // the label row
+    write_text(display, height, width - 4, "label", 0x70);          // its last cell too
     display.scroll_up(1, 1, height - 1, width, 0x07);
     write_text(display, height - 1, 1, "after the scroll", 0x0F);
     display.place_cursor(10, 5);
@@ -69,12 +72,12 @@ void print_expected(PosixDisplay& display, GlyphTable::Form form) {
     for (int r = 1; r <= height; ++r) {
         for (int c = 1; c <= width; ++c) {
             Cell cell = display.cell(r, c);
-            char32_t glyph = cell.character == 0 || cell.character == 0xFF ? U' '
-                             : form == GlyphTable::Form::ascii ||
-                                     (form == GlyphTable::Form::utf8_narrow &&
-                                      cp437_ambiguous(cell.character))
-                                 ? static_cast<char32_t>(cp437_ascii_stand_in(cell.character))
-                                 : cp437_code_point(cell.character);
+            char32_t glyph =
+                cell.character == 0 || cell.character == 0xFF ? U' '
+                : form == GlyphTable::Form::ascii ||
+                        (form == GlyphTable::Form::utf8_narrow && cp437_ambiguous(cell.character))
+                    ? static_cast<char32_t>(cp437_ascii_stand_in(cell.character))
+                    : cp437_code_point(cell.character);
             int bg = ansi_colour_index((cell.attribute >> 4) & 7);
             if (glyph == U' ')
                 std::printf("%d %d U+%04X - %d -\n", r, c, unsigned(glyph), bg);
@@ -86,7 +89,8 @@ void print_expected(PosixDisplay& display, GlyphTable::Form form) {
 }
 
 void on_resize(int) {
-    if (PosixTerminal* terminal = posix_terminal()) terminal->resized = true;
+    if (PosixTerminal* terminal = posix_terminal())
+        terminal->resized = true;
 }
 
 }  // namespace
@@ -118,9 +122,11 @@ int main(int argc, char** argv) {
             display.present();
             continue;
         }
-        if (ready <= 0) break;
+        if (ready <= 0)
+            break;
         char c = 0;
-        if (::read(terminal.input_fd(), &c, 1) != 1 || c == 'q') break;
+        if (::read(terminal.input_fd(), &c, 1) != 1 || c == 'q')
+            break;
     }
     display.release();
     return 0;

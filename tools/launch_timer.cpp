@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         }
         std::printf("%s first_byte_median_ms=%.3f first_byte_min_ms=%.3f whole_median_ms=%.3f "
                     "whole_min_ms=%.3f peak_kib=%ld exit_code=%d\n",
-                    argv[3 + p], median(first), minimum(first), median(whole), minimum(whole),
-                    peak, exit_code);
+                    argv[3 + p], median(first), minimum(first), median(whole), minimum(whole), peak,
+                    exit_code);
     }
 }

@@ -27,7 +27,7 @@ namespace {
 
 // Whole blocks in, whole blocks out: a million lines take a few seconds.
 class LineInput {
-public:
+  public:
     // The next line without its line feed; false at the end of the input.
     bool next(std::string_view& line) {
         for (;;) {
@@ -52,7 +52,7 @@ public:
         }
     }
 
-private:
+  private:
     void refill() {
         buffer_.erase(0, begin_);
         scanned_ -= begin_;
@@ -73,7 +73,7 @@ private:
 };
 
 class Output {
-public:
+  public:
     ~Output() { flush(); }
     void put(std::string_view text) {
         if (buffer_.size() + text.size() > block_size)
@@ -86,7 +86,7 @@ public:
         buffer_.clear();
     }
 
-private:
+  private:
     static constexpr std::size_t block_size = 1 << 16;
     std::string buffer_;
 };

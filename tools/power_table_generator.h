@@ -81,7 +81,9 @@ inline void print_power_table(std::FILE* out) {
         int side = compare_with_power_of_ten(value, j);
         std::fprintf(out, "    {%4d, {0x%016" PRIX64 ", 0x%04X}},  // 10^%d, %s\n", j,
                      value.significand, value.sign_exponent, j,
-                     side == 0 ? "exact" : side > 0 ? "rounded up" : "rounded down");
+                     side == 0  ? "exact"
+                     : side > 0 ? "rounded up"
+                                : "rounded down");
     }
 }
 
@@ -96,8 +98,8 @@ inline int check_power_table(std::FILE* report) {
         if (row.exponent != exponents[i] || !(row.value == expected)) {
             ++differences;
             std::fprintf(report,
-                         "row %zu: table has 10^%d = %016" PRIX64 " %04X, expected 10^%d = %016" PRIX64
-                         " %04X\n",
+                         "row %zu: table has 10^%d = %016" PRIX64
+                         " %04X, expected 10^%d = %016" PRIX64 " %04X\n",
                          i, row.exponent, row.value.significand, row.value.sign_exponent,
                          exponents[i], expected.significand, expected.sign_exponent);
         }

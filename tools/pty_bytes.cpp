@@ -50,9 +50,11 @@ struct Screen {
 
 int cup_length(int row, int column) {
     auto digits = [](int n) { return n >= 10 ? 2 : 1; };
-    if (row == 1 && column == 1) return 3;                 // ESC [ H
-    if (column == 1) return 3 + digits(row);               // ESC [ r H
-    return 4 + digits(row) + digits(column);               // ESC [ r ; c H
+    if (row == 1 && column == 1)
+        return 3;  // ESC [ H
+    if (column == 1)
+        return 3 + digits(row);               // ESC [ r H
+    return 4 + digits(row) + digits(column);  // ESC [ r ; c H
 }
 
 // Bytes for one screen: the erase, then each span's visible characters.
@@ -66,10 +68,13 @@ int screen_bound(const Screen& s, bool print) {
         // inside it they cost less than a move.
         std::size_t first = 0, last = span.text.size();
         if ((span.attribute >> 4 & 7) == erased_background) {
-            while (first < last && span.text[first] == ' ') ++first;
-            while (last > first && span.text[last - 1] == ' ') --last;
+            while (first < last && span.text[first] == ' ')
+                ++first;
+            while (last > first && span.text[last - 1] == ' ')
+                --last;
         }
-        if (first == last) continue;
+        if (first == last)
+            continue;
         int column = span.column + static_cast<int>(first);
         if (at_row != span.row || at_column != column)
             bytes += (at_row + 1 == span.row && column == 1 && at_row > 0)
@@ -84,7 +89,8 @@ int screen_bound(const Screen& s, bool print) {
         at_column = span.column + static_cast<int>(last);
     }
     bytes += s.waits * 12;  // ESC [ ? 2 5 h at the wait, ESC [ ? 2 5 l after it
-    if (print) std::printf("  %-18s %4d bytes\n", s.name, bytes);
+    if (print)
+        std::printf("  %-18s %4d bytes\n", s.name, bytes);
     return bytes;
 }
 
@@ -93,6 +99,7 @@ int content_bound(bool print) {
     const std::string prompt = std::string(first_enter_wait) + "? ";
     const std::string result = " 2.999999972060323 ";
     const std::string second = std::string(second_enter_wait) + "? ";
+    // clang-format off
     const Screen screens[] = {
         {"title screen", 0x07,
          {{1, 1, title_line_1, 0x1F}, {2, 1, title_line_2, 0x1F}, {3, 1, title_line_3, 0x1F},
@@ -108,9 +115,12 @@ int content_bound(bool print) {
           {12, 1, farewell_first, 0x05}, {12, 36, farewell_second, 0x0F}},
          0},
     };
+    // clang-format on
     int total = 0;
-    for (const Screen& s : screens) total += screen_bound(s, print);
-    if (print) std::printf("  %-18s %4d bytes\n", "content bound", total);
+    for (const Screen& s : screens)
+        total += screen_bound(s, print);
+    if (print)
+        std::printf("  %-18s %4d bytes\n", "content bound", total);
     return total;
 }
 
@@ -121,7 +131,7 @@ using Clock = std::chrono::steady_clock;
 struct Run {
     int master = -1;
     pid_t child = -1;
-    std::string received;   // everything the program wrote
+    std::string received;      // everything the program wrote
     std::size_t answered = 0;  // how far the queries in it were answered
     bool ended = false;
 };
@@ -133,9 +143,11 @@ void answer_queries(Run& run) {
         std::size_t cpr = run.received.find("\x1b[6n", run.answered);
         std::size_t da1 = run.received.find("\x1b[c", run.answered);
         std::size_t next = std::min(cpr, da1);
-        if (next == std::string::npos) return;
+        if (next == std::string::npos)
+            return;
         std::string_view answer = next == cpr ? "\x1b[1;1R" : "\x1b[?62;22c";
-        if (::write(run.master, answer.data(), answer.size()) < 0) return;
+        if (::write(run.master, answer.data(), answer.size()) < 0)
+            return;
         run.answered = next + (next == cpr ? 4 : 3);
     }
 }
@@ -146,8 +158,10 @@ void read_until_quiet(Run& run, std::chrono::milliseconds quiet, std::chrono::se
     while (!run.ended && Clock::now() < deadline) {
         pollfd p{run.master, POLLIN, 0};
         int ready = ::poll(&p, 1, static_cast<int>(quiet.count()));
-        if (ready == 0) return;
-        if (ready < 0) continue;
+        if (ready == 0)
+            return;
+        if (ready < 0)
+            continue;
         char buffer[4096];
         ssize_t n = ::read(run.master, buffer, sizeof buffer);
         if (n <= 0) {  // EIO: the program's side is closed
@@ -183,8 +197,12 @@ int measure(const char* program, const char* record) {
         std::string_view keys;  // typed once the program is quiet; empty: the start
     };
     const Phase phases[] = {
-        {"start and title screen", ""}, {"Enter", "\r"}, {"\"2\"", "2"},
-        {"\"7\"", "7"},                 {"Enter", "\r"}, {"Enter, the end", "\r"},
+        {"start and title screen", ""},
+        {"Enter", "\r"},
+        {"\"2\"", "2"},
+        {"\"7\"", "7"},
+        {"Enter", "\r"},
+        {"Enter, the end", "\r"},
     };
     std::size_t before = 0;
     std::printf("bytes written to the terminal, by step:\n");

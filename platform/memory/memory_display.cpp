@@ -79,7 +79,8 @@ std::string MemoryDisplay::dump() const {
         std::snprintf(line, sizeof line, "%2d|", r);
         out += line;
         for (int c = 1; c <= mode_.columns; ++c) {
-            std::uint8_t ch = cells_[static_cast<std::size_t>((r - 1) * mode_.columns + (c - 1))].character;
+            std::uint8_t ch =
+                cells_[static_cast<std::size_t>((r - 1) * mode_.columns + (c - 1))].character;
             out += (ch >= 32 && ch < 127) ? static_cast<char>(ch) : '?';
         }
         out += "|\n";
@@ -89,7 +90,8 @@ std::string MemoryDisplay::dump() const {
         std::snprintf(line, sizeof line, "%2d|", r);
         out += line;
         for (int c = 1; c <= mode_.columns; ++c) {
-            std::uint8_t a = cells_[static_cast<std::size_t>((r - 1) * mode_.columns + (c - 1))].attribute;
+            std::uint8_t a =
+                cells_[static_cast<std::size_t>((r - 1) * mode_.columns + (c - 1))].attribute;
             if (a == 0x07) {
                 out += "..";
             } else {

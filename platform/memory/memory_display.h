@@ -7,7 +7,7 @@
 #include "platform/display.h"
 
 class MemoryDisplay : public Display {
-public:
+  public:
     explicit MemoryDisplay(int columns = 80, int rows = 25);
 
     DisplayMode mode() override { return mode_; }
@@ -29,8 +29,8 @@ public:
     // Test controls and observations.
     void set_start_cursor(CursorState cursor) { cursor_ = cursor; }
     void set_device_mode(DisplayMode mode);  // what mode() reports, without blanking
-    std::string row_text(int row) const;      // the characters of one row
-    std::string dump() const;                 // every row, then the attributes, for failures
+    std::string row_text(int row) const;     // the characters of one row
+    std::string dump() const;                // every row, then the attributes, for failures
 
     int palette_loads = 0;
     int beeps = 0;
@@ -39,7 +39,7 @@ public:
     int mode_sets = 0;
     int write_calls = 0;  // write_cells calls: runs count once
 
-private:
+  private:
     Cell& at(int row, int column);
     DisplayMode mode_;
     std::vector<Cell> cells_;

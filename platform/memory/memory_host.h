@@ -13,7 +13,7 @@ struct ProcessExit {
 };
 
 class MemoryHost : public Host {
-public:
+  public:
     bool stdin_is_console() override { return !stdin_redirected; }
     bool stdout_is_console() override { return !stdout_redirected; }
     void write_stdout(std::string_view bytes) override;
@@ -25,18 +25,18 @@ public:
 
     bool stdin_redirected = false;
     bool stdout_redirected = false;
-    std::string stdin_bytes;       // what a redirected standard input holds
+    std::string stdin_bytes;  // what a redirected standard input holds
     std::size_t stdin_position = 0;
-    int stdin_error = 0;           // an errno the read fails with once the bytes are used up
-    std::string stdout_bytes;      // everything written to standard output
-    bool stdout_fails = false;     // writes fail (and are ignored)
-    std::string stderr_bytes;      // everything written to standard error
+    int stdin_error = 0;        // an errno the read fails with once the bytes are used up
+    std::string stdout_bytes;   // everything written to standard output
+    bool stdout_fails = false;  // writes fail (and are ignored)
+    std::string stderr_bytes;   // everything written to standard error
     bool has_printer = true;
     std::string printer_bytes;
-    int printer_error = 0;         // errno every printer write fails with
+    int printer_error = 0;  // errno every printer write fails with
     std::map<std::string, std::string> environment_variables;
     int slept_ms = 0;
 
-private:
+  private:
     [[noreturn]] void end_process(int exit_code) override { throw ProcessExit{exit_code}; }
 };

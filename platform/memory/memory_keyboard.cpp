@@ -5,9 +5,11 @@
 
 PcKey pc_key_for_character(unsigned char character) {
     // US layout scan codes of the main block, by character (lower and upper case alike).
-    static const char* const rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+    static const char* const rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`",
+                                       "\\zxcvbnm,./"};
     static const std::uint8_t starts[] = {0x02, 0x10, 0x1E, 0x2B};
-    static const char* const shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
+    static const char* const shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~",
+                                          "|ZXCVBNM<>?"};
     if (character == ' ')
         return {character, 0x39};
     if (character == 13)

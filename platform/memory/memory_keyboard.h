@@ -12,11 +12,12 @@
 
 // The program waited for a key that the script does not hold.
 struct ScriptExhausted : std::runtime_error {
-    ScriptExhausted() : std::runtime_error("the program waits for a key the script does not hold") {}
+    ScriptExhausted()
+        : std::runtime_error("the program waits for a key the script does not hold") {}
 };
 
 class MemoryKeyboard : public Keyboard {
-public:
+  public:
     // A key as the BIOS would deliver it.
     void type(PcKey key);
     // Several plain characters (their PC pairs: the character with its scan
@@ -49,7 +50,7 @@ public:
     std::size_t script_left() const { return script_.size(); }
     std::size_t typeahead_left() const { return typeahead_.size(); }
 
-private:
+  private:
     struct Entry {
         bool is_key = true;
         bool with_previous = false;  // arrives together with the entry before it

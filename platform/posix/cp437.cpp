@@ -35,22 +35,22 @@ constexpr char16_t high_glyphs[128] = {
 // Stand-ins, one per glyph in the same order: the shape, or the letter without its accent.
 constexpr char low_stand_ins[] = " OO*****#o#mfdd*><|!PS-|^v><L-^v";
 static_assert(sizeof low_stand_ins == 33);
-constexpr char high_stand_ins[] =
-    "CueaaaaceeeiiiAA"  // 80-8F
-    "EaAooouuyOUcLYPf"  // 90-9F
-    "aiounNao?--24!<>"  // A0-AF
-    "###|+++++++++++"   // B0-BE
-    "+"                 // BF
-    "++++-+++++++++=+"  // C0-CF
-    "++++++++++++####"  // D0-DF
-    "aBGpSsutFTOd8fen"  // E0-EF
-    "=+><||/~o..vn2# "; // F0-FF
+constexpr char high_stand_ins[] = "CueaaaaceeeiiiAA"   // 80-8F
+                                  "EaAooouuyOUcLYPf"   // 90-9F
+                                  "aiounNao?--24!<>"   // A0-AF
+                                  "###|+++++++++++"    // B0-BE
+                                  "+"                  // BF
+                                  "++++-+++++++++=+"   // C0-CF
+                                  "++++++++++++####"   // D0-DF
+                                  "aBGpSsutFTOd8fen"   // E0-EF
+                                  "=+><||/~o..vn2# ";  // F0-FF
 static_assert(sizeof high_stand_ins == 129);
 
 // East-Asian-Ambiguous glyphs, as inclusive byte ranges.
 struct ByteRange {
     std::uint8_t first, last;
 };
+// clang-format off
 constexpr ByteRange ambiguous_ranges[] = {
     {0x03, 0x03}, {0x05, 0x07}, {0x09, 0x09}, {0x0B, 0x0D}, {0x12, 0x12}, {0x14, 0x15},
     {0x18, 0x1F}, {0x81, 0x82}, {0x85, 0x85}, {0x88, 0x88}, {0x8A, 0x8A}, {0x8D, 0x8D},
@@ -58,10 +58,12 @@ constexpr ByteRange ambiguous_ranges[] = {
     {0xB1, 0xDD}, {0xDF, 0xDF}, {0xE0, 0xE5}, {0xE7, 0xEF}, {0xF0, 0xF3}, {0xF6, 0xF8},
     {0xFA, 0xFE},
 };
+// clang-format on
 
 constexpr bool ambiguous_byte(std::uint8_t b) {
     for (const ByteRange& r : ambiguous_ranges)
-        if (b >= r.first && b <= r.last) return true;
+        if (b >= r.first && b <= r.last)
+            return true;
     return false;
 }
 
@@ -84,17 +86,24 @@ std::uint8_t encode_utf8(char32_t cp, char* out) {
 }  // namespace
 
 char32_t cp437_code_point(std::uint8_t byte) {
-    if (byte < 0x20) return low_glyphs[byte];
-    if (byte == 0x7F) return delete_glyph;
-    if (byte == 0xFF) return 0x20;  // the PC's non-breaking blank shows as a blank
-    if (byte >= 0x80) return high_glyphs[byte - 0x80];
+    if (byte < 0x20)
+        return low_glyphs[byte];
+    if (byte == 0x7F)
+        return delete_glyph;
+    if (byte == 0xFF)
+        return 0x20;  // the PC's non-breaking blank shows as a blank
+    if (byte >= 0x80)
+        return high_glyphs[byte - 0x80];
     return byte;
 }
 
 char cp437_ascii_stand_in(std::uint8_t byte) {
-    if (byte < 0x20) return low_stand_ins[byte];
-    if (byte == 0x7F) return '^';
-    if (byte >= 0x80) return high_stand_ins[byte - 0x80];
+    if (byte < 0x20)
+        return low_stand_ins[byte];
+    if (byte == 0x7F)
+        return '^';
+    if (byte >= 0x80)
+        return high_stand_ins[byte - 0x80];
     return static_cast<char>(byte);
 }
 
@@ -115,9 +124,11 @@ GlyphTable::GlyphTable(Form form) {
 }
 
 GlyphTable::Form glyph_form_for_locale(bool utf8_locale) {
-    if (!utf8_locale) return GlyphTable::Form::ascii;
+    if (!utf8_locale)
+        return GlyphTable::Form::ascii;
     // A CJK locale counts box drawing as two columns; every row after such a
     // glyph would shift right, so those glyphs go out as stand-ins.
-    if (::wcwidth(static_cast<wchar_t>(0x2500)) == 2) return GlyphTable::Form::utf8_narrow;
+    if (::wcwidth(static_cast<wchar_t>(0x2500)) == 2)
+        return GlyphTable::Form::utf8_narrow;
     return GlyphTable::Form::utf8;
 }

@@ -16,7 +16,7 @@ bool cp437_ambiguous(std::uint8_t byte);
 
 // The bytes to send for each cell character, built once.
 class GlyphTable {
-public:
+  public:
     enum class Form { utf8, utf8_narrow, ascii };
     // utf8_narrow: UTF-8, but the ambiguous glyphs as their ASCII stand-ins.
     explicit GlyphTable(Form form = Form::utf8);
@@ -26,7 +26,7 @@ public:
     // Whether the byte shows as an empty cell (0x00, the blank, 0xFF).
     static bool blank(std::uint8_t byte) { return byte == 0x20 || byte == 0x00 || byte == 0xFF; }
 
-private:
+  private:
     struct Entry {
         char bytes[4];
         std::uint8_t length;

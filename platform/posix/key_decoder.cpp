@@ -12,6 +12,7 @@ constexpr std::uint8_t delete_byte = 0x7F;
 
 // PC scan codes of the US layout's keys, by the printable ASCII character
 // they type (0x20 to 0x7E): a shifted character has its key's code.
+// clang-format off
 constexpr std::uint8_t ascii_scan_codes[95] = {
     // sp    !     "     #     $     %     &     '     (     )     *     +     ,     -     .     /
     0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
@@ -26,10 +27,9 @@ constexpr std::uint8_t ascii_scan_codes[95] = {
     // p     q     r     s     t     u     v     w     x     y     z     {     |     }     ~
     0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,
 };
+// clang-format on
 
-std::uint8_t scan_code_of(char32_t character) {
-    return ascii_scan_codes[character - 0x20];
-}
+std::uint8_t scan_code_of(char32_t character) { return ascii_scan_codes[character - 0x20]; }
 
 // A printable ASCII character as the PC types it.
 PcKey typed(char32_t character) {
@@ -42,9 +42,33 @@ PcKey typed(char32_t character) {
 // reports one form per key). The grey cursor block reports the character
 // code E0.
 enum class Named : std::uint8_t {
-    home, up, page_up, left, right, end, down, page_down, insert, del,
-    f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-    tab, enter, keypad_enter, backspace, escape,
+    home,
+    up,
+    page_up,
+    left,
+    right,
+    end,
+    down,
+    page_down,
+    insert,
+    del,
+    f1,
+    f2,
+    f3,
+    f4,
+    f5,
+    f6,
+    f7,
+    f8,
+    f9,
+    f10,
+    f11,
+    f12,
+    tab,
+    enter,
+    keypad_enter,
+    backspace,
+    escape,
 };
 
 struct NamedPairs {
@@ -90,9 +114,12 @@ unsigned modifiers_of(int parameter) {
 
 PcKey named_key(Named key, unsigned modifiers) {
     const NamedPairs& pairs = named_pairs[static_cast<int>(key)];
-    if (modifiers & (alt_bit | meta_bit)) return pairs.alt;
-    if (modifiers & ctrl_bit) return pairs.ctrl;
-    if (modifiers & shift_bit) return pairs.shift;
+    if (modifiers & (alt_bit | meta_bit))
+        return pairs.alt;
+    if (modifiers & ctrl_bit)
+        return pairs.ctrl;
+    if (modifiers & shift_bit)
+        return pairs.shift;
     return pairs.plain;
 }
 
@@ -100,9 +127,11 @@ PcKey named_key(Named key, unsigned modifiers) {
 // 0; the top row (digits, minus, equals) has its own codes 0x78 to 0x83.
 // Alt-Space stays a space, as on the PC.
 PcKey alt_key(char32_t character) {
-    if (character == ' ') return {0x20, 0x39};
+    if (character == ' ')
+        return {0x20, 0x39};
     std::uint8_t scan = scan_code_of(character);
-    if (scan >= 0x02 && scan <= 0x0D) scan = static_cast<std::uint8_t>(scan + 0x76);
+    if (scan >= 0x02 && scan <= 0x0D)
+        scan = static_cast<std::uint8_t>(scan + 0x76);
     return {0x00, scan};
 }
 
@@ -111,31 +140,55 @@ std::optional<PcKey> ctrl_key(char32_t character) {
     if ((character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z'))
         return PcKey{static_cast<std::uint8_t>(character & 0x1F), scan_code_of(character)};
     switch (character) {
-    case '@': case '2': return PcKey{0x00, 0x03};
-    case '^': case '6': return PcKey{0x1E, 0x07};
-    case '_': case '-': return PcKey{0x1F, 0x0C};
-    case '[': case '{': return PcKey{0x1B, 0x1A};
-    case '\\': case '|': return PcKey{0x1C, 0x2B};
-    case ']': case '}': return PcKey{0x1D, 0x1B};
-    case ' ': return PcKey{0x20, 0x39};
-    default: return std::nullopt;
+    case '@':
+    case '2':
+        return PcKey{0x00, 0x03};
+    case '^':
+    case '6':
+        return PcKey{0x1E, 0x07};
+    case '_':
+    case '-':
+        return PcKey{0x1F, 0x0C};
+    case '[':
+    case '{':
+        return PcKey{0x1B, 0x1A};
+    case '\\':
+    case '|':
+        return PcKey{0x1C, 0x2B};
+    case ']':
+    case '}':
+        return PcKey{0x1D, 0x1B};
+    case ' ':
+        return PcKey{0x20, 0x39};
+    default:
+        return std::nullopt;
     }
 }
 
 // A key given by its character and xterm modifiers (CSI-u, modifyOtherKeys).
 std::optional<PcKey> character_key(int code, unsigned modifiers) {
     switch (code) {
-    case 9: return named_key(Named::tab, modifiers);
-    case 13: return named_key(Named::enter, modifiers);
-    case 27: return named_key(Named::escape, modifiers);
-    case 8: case 127: return named_key(Named::backspace, modifiers);
-    default: break;
+    case 9:
+        return named_key(Named::tab, modifiers);
+    case 13:
+        return named_key(Named::enter, modifiers);
+    case 27:
+        return named_key(Named::escape, modifiers);
+    case 8:
+    case 127:
+        return named_key(Named::backspace, modifiers);
+    default:
+        break;
     }
-    if (code < 0x20 || code > 0x7E) return std::nullopt;
+    if (code < 0x20 || code > 0x7E)
+        return std::nullopt;
     char32_t character = static_cast<char32_t>(code);
-    if (modifiers & (alt_bit | meta_bit)) return alt_key(character);
-    if (modifiers & ctrl_bit) return ctrl_key(character);
-    if ((modifiers & shift_bit) && character >= 'a' && character <= 'z') character -= 0x20;
+    if (modifiers & (alt_bit | meta_bit))
+        return alt_key(character);
+    if (modifiers & ctrl_bit)
+        return ctrl_key(character);
+    if ((modifiers & shift_bit) && character >= 'a' && character <= 'z')
+        character -= 0x20;
     return typed(character);
 }
 
@@ -144,26 +197,40 @@ std::optional<PcKey> character_key(int code, unsigned modifiers) {
 // Ctrl-Break).
 PcKey control_key(std::uint8_t byte) {
     switch (byte) {
-    case 0x00: return {0x00, 0x03};
-    case 0x09: return named_pairs[static_cast<int>(Named::tab)].plain;
-    case 0x0D: return named_pairs[static_cast<int>(Named::enter)].plain;
-    case 0x1C: return {0x1C, 0x2B};
-    case 0x1D: return {0x1D, 0x1B};
-    case 0x1E: return {0x1E, 0x07};
-    case 0x1F: return {0x1F, 0x0C};
-    default: return {byte, scan_code_of(static_cast<char32_t>('a' + byte - 1))};
+    case 0x00:
+        return {0x00, 0x03};
+    case 0x09:
+        return named_pairs[static_cast<int>(Named::tab)].plain;
+    case 0x0D:
+        return named_pairs[static_cast<int>(Named::enter)].plain;
+    case 0x1C:
+        return {0x1C, 0x2B};
+    case 0x1D:
+        return {0x1D, 0x1B};
+    case 0x1E:
+        return {0x1E, 0x07};
+    case 0x1F:
+        return {0x1F, 0x0C};
+    default:
+        return {byte, scan_code_of(static_cast<char32_t>('a' + byte - 1))};
     }
 }
 
 // The key that, with Ctrl, sends this control byte.
 char32_t control_character_key(std::uint8_t byte) {
     switch (byte) {
-    case 0x00: return '2';
-    case 0x1C: return '\\';
-    case 0x1D: return ']';
-    case 0x1E: return '6';
-    case 0x1F: return '-';
-    default: return static_cast<char32_t>('a' + byte - 1);
+    case 0x00:
+        return '2';
+    case 0x1C:
+        return '\\';
+    case 0x1D:
+        return ']';
+    case 0x1E:
+        return '6';
+    case 0x1F:
+        return '-';
+    default:
+        return static_cast<char32_t>('a' + byte - 1);
     }
 }
 
@@ -184,28 +251,44 @@ constexpr KeypadKey keypad_keys[] = {
 // The keys named by a final letter, in CSI (with parameters 1;m) and SS3 forms.
 std::optional<Named> lettered_key(char final) {
     switch (final) {
-    case 'A': return Named::up;
-    case 'B': return Named::down;
-    case 'C': return Named::right;
-    case 'D': return Named::left;
-    case 'H': return Named::home;
-    case 'F': return Named::end;
-    case 'P': return Named::f1;
-    case 'Q': return Named::f2;
-    case 'R': return Named::f3;
-    case 'S': return Named::f4;
-    default: return std::nullopt;
+    case 'A':
+        return Named::up;
+    case 'B':
+        return Named::down;
+    case 'C':
+        return Named::right;
+    case 'D':
+        return Named::left;
+    case 'H':
+        return Named::home;
+    case 'F':
+        return Named::end;
+    case 'P':
+        return Named::f1;
+    case 'Q':
+        return Named::f2;
+    case 'R':
+        return Named::f3;
+    case 'S':
+        return Named::f4;
+    default:
+        return std::nullopt;
     }
 }
 
 // rxvt's lower-case arrows: Shift in CSI form, Ctrl in SS3 form.
 std::optional<Named> rxvt_arrow(char final) {
     switch (final) {
-    case 'a': return Named::up;
-    case 'b': return Named::down;
-    case 'c': return Named::right;
-    case 'd': return Named::left;
-    default: return std::nullopt;
+    case 'a':
+        return Named::up;
+    case 'b':
+        return Named::down;
+    case 'c':
+        return Named::right;
+    case 'd':
+        return Named::left;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -216,6 +299,7 @@ struct NumberedKey {
     Named key;
     unsigned modifiers;
 };
+// clang-format off
 constexpr NumberedKey numbered_keys[] = {
     {1, Named::home, 0},        {2, Named::insert, 0},      {3, Named::del, 0},
     {4, Named::end, 0},         {5, Named::page_up, 0},     {6, Named::page_down, 0},
@@ -228,6 +312,7 @@ constexpr NumberedKey numbered_keys[] = {
     {31, Named::f7, shift_bit}, {32, Named::f8, shift_bit}, {33, Named::f9, shift_bit},
     {34, Named::f10, shift_bit},
 };
+// clang-format on
 
 // The parameters of a CSI or SS3 sequence: up to four numbers (-1 where a
 // field is empty), each field's sub-parameters after ':' ignored.
@@ -249,20 +334,25 @@ Parameters parse_parameters(std::string_view body) {
         parameters.marker = body.front();
         body.remove_prefix(1);
     }
-    if (body.empty()) return parameters;
+    if (body.empty())
+        return parameters;
     parameters.count = 1;
     bool in_sub_parameter = false;
     for (char c : body) {
         if (c == ';') {
-            if (parameters.count < 4) ++parameters.count;
+            if (parameters.count < 4)
+                ++parameters.count;
             in_sub_parameter = false;
         } else if (c == ':') {
             in_sub_parameter = true;
         } else if (c >= '0' && c <= '9') {
-            if (in_sub_parameter || parameters.count > 4) continue;
+            if (in_sub_parameter || parameters.count > 4)
+                continue;
             int& v = parameters.values[static_cast<std::size_t>(parameters.count - 1)];
-            if (v < 0) v = 0;
-            if (v < 100000) v = v * 10 + (c - '0');
+            if (v < 0)
+                v = 0;
+            if (v < 100000)
+                v = v * 10 + (c - '0');
         } else if (c >= 0x20 && c <= 0x2F) {
             parameters.intermediates = true;
         }
@@ -272,7 +362,8 @@ Parameters parse_parameters(std::string_view body) {
 
 // The byte of code page 437's upper half that shows this character, if any.
 std::optional<std::uint8_t> cp437_byte_for(char32_t code_point) {
-    if (code_point == 0x00A0) return 0xFF;  // the no-break space is the blank at FF
+    if (code_point == 0x00A0)
+        return 0xFF;  // the no-break space is the blank at FF
     for (int byte = 0x80; byte <= 0xFE; ++byte)
         if (cp437_code_point(static_cast<std::uint8_t>(byte)) == code_point)
             return static_cast<std::uint8_t>(byte);
@@ -311,26 +402,31 @@ KeyDecoder::KeyDecoder(KeyDecoderSettings settings) : settings_(std::move(settin
 }
 
 void KeyDecoder::feed(std::string_view bytes, std::vector<KeyEvent>& events) {
-    for (char c : bytes) accept(static_cast<std::uint8_t>(c), events);
-    if (!bytes.empty()) idle_ = std::chrono::milliseconds{0};
+    for (char c : bytes)
+        accept(static_cast<std::uint8_t>(c), events);
+    if (!bytes.empty())
+        idle_ = std::chrono::milliseconds{0};
 }
 
-bool KeyDecoder::waiting() const {
-    return state_ != State::ground && state_ != State::utf8;
-}
+bool KeyDecoder::waiting() const { return state_ != State::ground && state_ != State::utf8; }
 
 std::chrono::milliseconds KeyDecoder::time_left() const {
-    if (!waiting() || idle_ >= escape_timeout) return std::chrono::milliseconds{0};
+    if (!waiting() || idle_ >= escape_timeout)
+        return std::chrono::milliseconds{0};
     return escape_timeout - idle_;
 }
 
 void KeyDecoder::elapse(std::chrono::milliseconds idle, std::vector<KeyEvent>& events) {
-    if (!waiting()) return;
+    if (!waiting())
+        return;
     idle_ += idle;
-    if (idle_ < escape_timeout) return;
+    if (idle_ < escape_timeout)
+        return;
     // A report comes in one burst: one that stopped short of its end was typed.
-    while (state_ == State::control_string) take_as_typed(events);
-    if (!waiting()) return;
+    while (state_ == State::control_string)
+        take_as_typed(events);
+    if (!waiting())
+        return;
     // Nothing more came: what waits is all there is.
     bool introducer_only = sequence_.size() == (alt_ ? 3u : 2u);
     if (state_ == State::escape)
@@ -353,12 +449,24 @@ void KeyDecoder::begin_sequence(State state) { state_ = state; }
 
 void KeyDecoder::accept(std::uint8_t byte, std::vector<KeyEvent>& events) {
     switch (state_) {
-    case State::ground: ground(byte, events); break;
-    case State::escape: after_escape(byte, events); break;
-    case State::csi: in_csi(byte, events); break;
-    case State::ss3: in_ss3(byte, events); break;
-    case State::utf8: in_utf8(byte, events); break;
-    case State::control_string: in_control_string(byte, events); break;
+    case State::ground:
+        ground(byte, events);
+        break;
+    case State::escape:
+        after_escape(byte, events);
+        break;
+    case State::csi:
+        in_csi(byte, events);
+        break;
+    case State::ss3:
+        in_ss3(byte, events);
+        break;
+    case State::utf8:
+        in_utf8(byte, events);
+        break;
+    case State::control_string:
+        in_control_string(byte, events);
+        break;
     case State::linux_fkey:
         if (byte >= 'A' && byte <= 'E') {
             emit(events, named_key(static_cast<Named>(static_cast<int>(Named::f1) + (byte - 'A')),
@@ -374,7 +482,8 @@ void KeyDecoder::accept(std::uint8_t byte, std::vector<KeyEvent>& events) {
         break;
     case State::mouse:
         // Three bytes of button and position, whatever their values.
-        if (--mouse_bytes_left_ == 0) restart();
+        if (--mouse_bytes_left_ == 0)
+            restart();
         break;
     }
 }
@@ -421,7 +530,8 @@ void KeyDecoder::after_escape(std::uint8_t byte, std::vector<KeyEvent>& events) 
             return;
         }
         emit(events, named_key(Named::escape, 0));
-        if (byte == escape_byte) return;  // ESC ESC again
+        if (byte == escape_byte)
+            return;  // ESC ESC again
         alt_ = false;
         sequence_.assign(1, static_cast<char>(escape_byte));
     }
@@ -536,8 +646,8 @@ void KeyDecoder::finish_csi(std::vector<KeyEvent>& events) {
         return;
     }
     if (final == 'R' && reply_expected_ && parameters.count == 2) {
-        events.push_back(KeyEvent{KeyEvent::Kind::cursor_report, {}, parameters.value(0, 1),
-                                  parameters.value(1, 1)});
+        events.push_back(KeyEvent{
+            KeyEvent::Kind::cursor_report, {}, parameters.value(0, 1), parameters.value(1, 1)});
         restart();
         return;
     }
@@ -554,12 +664,16 @@ void KeyDecoder::finish_csi(std::vector<KeyEvent>& events) {
     } else if (final == '~' && parameters.value(0, -1) == 27 && parameters.count >= 3) {
         key = character_key(parameters.value(2, -1), modifiers);  // xterm's modifyOtherKeys
     } else if (final == '~' || final == '$' || final == '^' || final == '@') {
-        if (final == '$') modifiers |= shift_bit;
-        if (final == '^') modifiers |= ctrl_bit;
-        if (final == '@') modifiers |= ctrl_bit | shift_bit;
+        if (final == '$')
+            modifiers |= shift_bit;
+        if (final == '^')
+            modifiers |= ctrl_bit;
+        if (final == '@')
+            modifiers |= ctrl_bit | shift_bit;
         int number = parameters.value(0, -1);
         for (const NumberedKey& numbered : numbered_keys)
-            if (numbered.number == number) key = named_key(numbered.key, modifiers | numbered.modifiers);
+            if (numbered.number == number)
+                key = named_key(numbered.key, modifiers | numbered.modifiers);
     }
     if (!key) {
         unknown_sequence(events);
@@ -590,7 +704,8 @@ void KeyDecoder::finish_ss3(std::vector<KeyEvent>& events) {
         key = named_key(Named::keypad_enter, modifiers);
     } else {
         for (const KeypadKey& keypad : keypad_keys)
-            if (keypad.final == final) key = keypad.key;
+            if (keypad.final == final)
+                key = keypad.key;
     }
     if (!key) {
         unknown_sequence(events);
@@ -611,7 +726,8 @@ void KeyDecoder::unknown_sequence(std::vector<KeyEvent>& events) {
 }
 
 void KeyDecoder::in_control_string(std::uint8_t byte, std::vector<KeyEvent>& events) {
-    const bool after_escape = sequence_.back() == static_cast<char>(escape_byte) && sequence_.size() > 2;
+    const bool after_escape =
+        sequence_.back() == static_cast<char>(escape_byte) && sequence_.size() > 2;
     sequence_.push_back(static_cast<char>(byte));
     // The end of a report: nothing of it is a key.
     if ((after_escape && byte == '\\') || (byte == 0x07 && sequence_[1] == ']')) {
@@ -627,7 +743,8 @@ void KeyDecoder::take_as_typed(std::vector<KeyEvent>& events) {
     const std::string bytes = sequence_;
     restart();
     emit(events, alt_key(static_cast<std::uint8_t>(bytes[1])));
-    for (std::size_t i = 2; i < bytes.size(); ++i) accept(static_cast<std::uint8_t>(bytes[i]), events);
+    for (std::size_t i = 2; i < bytes.size(); ++i)
+        accept(static_cast<std::uint8_t>(bytes[i]), events);
 }
 
 void KeyDecoder::in_utf8(std::uint8_t byte, std::vector<KeyEvent>& events) {
@@ -639,7 +756,8 @@ void KeyDecoder::in_utf8(std::uint8_t byte, std::vector<KeyEvent>& events) {
         return;
     }
     code_point_ = (code_point_ << 6) | (byte & 0x3F);
-    if (--continuation_left_ > 0) return;
+    if (--continuation_left_ > 0)
+        return;
     state_ = State::ground;
     static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
     bool valid = code_point_ >= least[continuation_total_] && code_point_ <= 0x10FFFF &&

@@ -59,7 +59,7 @@ struct KeyDecoderSettings {
 };
 
 class KeyDecoder {
-public:
+  public:
     // As long as terminal multiplexers wait; a sequence split by ssh or a busy
     // tmux arrives well within it, a human's next key does not.
     static constexpr std::chrono::milliseconds escape_timeout{25};
@@ -84,16 +84,16 @@ public:
     void expect_reply() { reply_expected_ = true; }
     bool reply_expected() const { return reply_expected_; }
 
-private:
+  private:
     enum class State : std::uint8_t {
         ground,
-        escape,         // ESC seen
-        csi,            // ESC [ and its parameters
-        linux_fkey,     // ESC [ [, the Linux console's F1 to F5
-        mouse,          // ESC [ M and its three bytes (X10 mouse report)
-        ss3,            // ESC O and its parameters
-        control_string, // ESC ] (or P, _, ^, X): a terminal's report, up to BEL or ST
-        utf8,           // a UTF-8 character's lead byte seen
+        escape,          // ESC seen
+        csi,             // ESC [ and its parameters
+        linux_fkey,      // ESC [ [, the Linux console's F1 to F5
+        mouse,           // ESC [ M and its three bytes (X10 mouse report)
+        ss3,             // ESC O and its parameters
+        control_string,  // ESC ] (or P, _, ^, X): a terminal's report, up to BEL or ST
+        utf8,            // a UTF-8 character's lead byte seen
     };
 
     void accept(std::uint8_t byte, std::vector<KeyEvent>& events);
@@ -115,11 +115,11 @@ private:
 
     KeyDecoderSettings settings_;
     State state_ = State::ground;
-    bool alt_ = false;             // the sequence came after an extra ESC (Alt)
-    std::string sequence_;         // the bytes of the escape sequence so far
-    bool overlong_ = false;        // the sequence outgrew any key's: drop it at its end
+    bool alt_ = false;       // the sequence came after an extra ESC (Alt)
+    std::string sequence_;   // the bytes of the escape sequence so far
+    bool overlong_ = false;  // the sequence outgrew any key's: drop it at its end
     int mouse_bytes_left_ = 0;
-    char32_t code_point_ = 0;      // the UTF-8 character being assembled
+    char32_t code_point_ = 0;  // the UTF-8 character being assembled
     int continuation_left_ = 0;
     int continuation_total_ = 0;
     std::chrono::milliseconds idle_{0};

@@ -6,7 +6,7 @@
 #include "platform/host.h"
 
 class PosixHost : public Host {
-public:
+  public:
     PosixHost() = default;
     ~PosixHost() override;
     PosixHost(const PosixHost&) = delete;
@@ -31,7 +31,7 @@ public:
     std::optional<std::string> environment(const char* name) override;
     void sleep_ms(int milliseconds) override;
 
-private:
+  private:
     // Everything written goes straight to its descriptor, so nothing is left
     // to flush: the process ends at once, wherever it is (a signal handler
     // included).

@@ -32,7 +32,8 @@ void append_rgb(std::string& out, Rgb c) {
 // CUP, with the parameters the terminal takes as defaults left out.
 void append_cup(std::string& out, int row, int column) {
     out += "\x1b[";
-    if (row != 1 || column != 1) append_number(out, row);
+    if (row != 1 || column != 1)
+        append_number(out, row);
     if (column != 1) {
         out += ';';
         append_number(out, column);
@@ -42,7 +43,8 @@ void append_cup(std::string& out, int row, int column) {
 
 void append_csi_count(std::string& out, int n, char final) {
     out += "\x1b[";
-    if (n != 1) append_number(out, n);
+    if (n != 1)
+        append_number(out, n);
     out += final;
 }
 
@@ -53,10 +55,7 @@ Rgb pc_colour(int number) { return pc_palette[number & 15]; }
 int ansi_colour_index(int number) { return ansi_order[number & 7] + (number & 8); }
 
 ScreenRenderer::ScreenRenderer(int width, int height, TerminalTraits traits, int columns, int rows)
-    : width_(width),
-      height_(height),
-      traits_(traits),
-      glyphs_(traits.glyphs),
+    : width_(width), height_(height), traits_(traits), glyphs_(traits.glyphs),
       back_(static_cast<std::size_t>(width * height), untouched),
       front_(static_cast<std::size_t>(width * height), untouched) {
     build_colour_table();
@@ -64,13 +63,15 @@ ScreenRenderer::ScreenRenderer(int width, int height, TerminalTraits traits, int
     rows_ = rows;
     shown_columns_ = std::min(width_, columns_);
     shown_rows_ = std::min(height_, rows_);
-    add_private_mode(7, false, true);    // DECAWM: the console wraps; the bottom-right cell must not scroll
-    add_private_mode(25, true, true);    // DECTCEM: the cursor shows only while keys are awaited
+    add_private_mode(7, false,
+                     true);  // DECAWM: the console wraps; the bottom-right cell must not scroll
+    add_private_mode(25, true, true);  // DECTCEM: the cursor shows only while keys are awaited
 }
 
 std::string sgr_sequence(std::uint8_t attribute, bool truecolor) {
     std::string s = "\x1b[0;";
-    if (attribute & 0x80) s += "5;";
+    if (attribute & 0x80)
+        s += "5;";
     int fg = attribute & 15, bg = (attribute >> 4) & 7;
     if (truecolor) {
         s += "38;2;";
@@ -88,7 +89,8 @@ std::string sgr_sequence(std::uint8_t attribute, bool truecolor) {
 }
 
 void ScreenRenderer::build_colour_table() {
-    for (int a = 0; a < 256; ++a) sgr_[a] = sgr_sequence(static_cast<std::uint8_t>(a), traits_.truecolor);
+    for (int a = 0; a < 256; ++a)
+        sgr_[a] = sgr_sequence(static_cast<std::uint8_t>(a), traits_.truecolor);
 }
 
 Cell ScreenRenderer::cell(int row, int column) const {
@@ -100,7 +102,8 @@ void ScreenRenderer::write_cells(int row, int column, const std::uint8_t* charac
                                  std::size_t count, std::uint8_t attribute) {
     Value* cells = &back_[index(row, column)];
     Value high = static_cast<Value>(attribute) << 8;
-    for (std::size_t i = 0; i < count; ++i) cells[i] = characters[i] | high;
+    for (std::size_t i = 0; i < count; ++i)
+        cells[i] = characters[i] | high;
 }
 
 void ScreenRenderer::scroll_up(int top, int left, int bottom, int right, std::uint8_t attribute) {
@@ -108,7 +111,8 @@ void ScreenRenderer::scroll_up(int top, int left, int bottom, int right, std::ui
     for (int r = top; r < bottom; ++r)
         std::copy_n(&back_[index(r + 1, left)], span, &back_[index(r, left)]);
     std::fill_n(&back_[index(bottom, left)], span, blank_value(attribute));
-    if (left != 1 || right != width_) return;  // a terminal scrolls whole lines only
+    if (left != 1 || right != width_)
+        return;  // a terminal scrolls whole lines only
     if (!scrolls_.empty()) {
         Scroll& last = scrolls_.back();
         if (last.top == top && last.bottom == bottom && last.attribute == attribute) {
@@ -125,7 +129,8 @@ void ScreenRenderer::fill(int top, int left, int bottom, int right, std::uint8_t
         std::fill_n(&back_[index(r, left)], right - left + 1, blank_value(attribute));
     if (left == 1 && right == width_) {
         // Scrolls inside a cleared area would only move what is overwritten anyway.
-        std::erase_if(scrolls_, [&](const Scroll& s) { return s.top >= top && s.bottom <= bottom; });
+        std::erase_if(scrolls_,
+                      [&](const Scroll& s) { return s.top >= top && s.bottom <= bottom; });
     }
 }
 
@@ -184,12 +189,14 @@ std::string ScreenRenderer::set_up_bytes() const {
     // XTSAVE first, so that a terminal that knows it gets the user's own settings back.
     std::string out = "\x1b[?";
     for (std::size_t i = 0; i < modes_.size(); ++i) {
-        if (i) out += ';';
+        if (i)
+            out += ';';
         append_number(out, modes_[i].mode);
     }
     out += 's';
     for (const PrivateMode& m : modes_) {
-        if (m.mode == 25) continue;  // the updates show and hide the cursor
+        if (m.mode == 25)
+            continue;  // the updates show and hide the cursor
         out += "\x1b[?";
         append_number(out, m.mode);
         out += m.on_while_running ? 'h' : 'l';
@@ -201,7 +208,10 @@ std::string ScreenRenderer::set_up_bytes() const {
 std::string ScreenRenderer::restore_bytes(bool update_may_be_open) const {
     std::string out = update_may_be_open ? "\x1b[?2026l" : "";
     // DECSTBM homes the cursor: keep it where the last screen left it.
-    if (region_ever_set_) out += "\x1b" "7\x1b[r\x1b" "8";
+    if (region_ever_set_)
+        out += "\x1b"
+               "7\x1b[r\x1b"
+               "8";
     out += "\x1b[0m";
     // The defaults first: a terminal without XTRESTORE keeps these.
     for (const PrivateMode& m : modes_) {
@@ -211,11 +221,13 @@ std::string ScreenRenderer::restore_bytes(bool update_may_be_open) const {
     }
     out += "\x1b[?";
     for (std::size_t i = 0; i < modes_.size(); ++i) {
-        if (i) out += ';';
+        if (i)
+            out += ';';
         append_number(out, modes_[i].mode);
     }
     out += 'r';
-    if (shape_ever_set_) out += traits_.linux_console ? "\x1b[?0c" : "\x1b[0 q";
+    if (shape_ever_set_)
+        out += traits_.linux_console ? "\x1b[?0c" : "\x1b[0 q";
     out += extra_restore_;
     return out;
 }
@@ -230,14 +242,16 @@ bool ScreenRenderer::render(std::string& out, bool final) {
     const std::size_t start = out.size();
     out += "\x1b[?2026h";
     const std::size_t body = out.size();
-    if (blank_outside_owed_) emit_blank_outside(out);
+    if (blank_outside_owed_)
+        emit_blank_outside(out);
     emit_scrolls(out);
     emit_screen_erase(out);
     if (!final && cursor_touched_ && !cursor_.visible && cursor_shown_) {
         out += "\x1b[?25l";
         cursor_shown_ = false;
     }
-    for (int r = 1; r <= shown_rows_; ++r) emit_row(out, r);
+    for (int r = 1; r <= shown_rows_; ++r)
+        emit_row(out, r);
     if (beep_owed_) {
         out += '\a';
         beep_owed_ = false;
@@ -253,7 +267,8 @@ bool ScreenRenderer::render(std::string& out, bool final) {
 
 void ScreenRenderer::emit_blank_outside(std::string& out) {
     blank_outside_owed_ = false;
-    if (columns_ <= width_ && rows_ <= height_) return;
+    if (columns_ <= width_ && rows_ <= height_)
+        return;
     out += "\x1b[0m";  // the terminal's own background, not the display's
     sgr_attribute_ = -1;
     if (columns_ > width_) {
@@ -273,7 +288,8 @@ void ScreenRenderer::emit_scrolls(std::string& out) {
         int lines = s.bottom - s.top + 1;
         // A scroll of the whole window, or one partly off the terminal, is
         // left to the cell comparison.
-        if (s.bottom > shown_rows_ || s.count >= lines) continue;
+        if (s.bottom > shown_rows_ || s.count >= lines)
+            continue;
         if (region_top_ != s.top || region_bottom_ != s.bottom) {
             out += "\x1b[";
             append_number(out, s.top);
@@ -313,7 +329,8 @@ void ScreenRenderer::emit_scrolls(std::string& out) {
 
 void ScreenRenderer::emit_screen_erase(std::string& out) {
     // ED reaches the whole terminal: only where the display covers it all.
-    if (!traits_.erase_fills || shown_columns_ != columns_ || shown_rows_ != rows_) return;
+    if (!traits_.erase_fills || shown_columns_ != columns_ || shown_rows_ != rows_)
+        return;
     int changed_blanks[256] = {};
     int unchanged_blanks[256] = {};
     int unchanged = 0;
@@ -325,7 +342,8 @@ void ScreenRenderer::emit_screen_erase(std::string& out) {
             bool blank = v < untouched && (v & 0xFF) == 0x20;
             if (v == f[c]) {
                 ++unchanged;
-                if (blank) ++unchanged_blanks[v >> 8];
+                if (blank)
+                    ++unchanged_blanks[v >> 8];
             } else if (blank) {
                 ++changed_blanks[v >> 8];
             }
@@ -341,11 +359,13 @@ void ScreenRenderer::emit_screen_erase(std::string& out) {
             best = a;
         }
     }
-    if (best < 0) return;
+    if (best < 0)
+        return;
     emit_attribute(out, static_cast<std::uint8_t>(best));
     out += "\x1b[2J";
     for (int r = 1; r <= shown_rows_; ++r)
-        std::fill_n(&front_[index(r, 1)], shown_columns_, blank_value(static_cast<std::uint8_t>(best)));
+        std::fill_n(&front_[index(r, 1)], shown_columns_,
+                    blank_value(static_cast<std::uint8_t>(best)));
 }
 
 void ScreenRenderer::emit_row(std::string& out, int row) {
@@ -353,10 +373,13 @@ void ScreenRenderer::emit_row(std::string& out, int row) {
     Value* b = &back_[index(row, 1)];
     Value* f = &front_[index(row, 1)];
     int first = 1;
-    while (first <= n && b[first - 1] == f[first - 1]) ++first;
-    if (first > n) return;
+    while (first <= n && b[first - 1] == f[first - 1])
+        ++first;
+    if (first > n)
+        return;
     int last = n;
-    while (b[last - 1] == f[last - 1]) --last;
+    while (b[last - 1] == f[last - 1])
+        --last;
     // What a cell shows once drawn: a never-drawn one is a blank in 0x07.
     auto drawn = [b](int c) { return b[c - 1] >= untouched ? blank_value(0x07) : b[c - 1]; };
     auto is_blank = [](Value v) { return (v & 0xFF) == 0x20; };
@@ -367,12 +390,15 @@ void ScreenRenderer::emit_row(std::string& out, int row) {
     const Value tail_value = drawn(n);
     if (traits_.erase_fills && n == columns_ && is_blank(tail_value)) {
         int k = n;
-        while (k > first && drawn(k - 1) == tail_value) --k;
-        while (k <= n && b[k - 1] == f[k - 1]) ++k;
+        while (k > first && drawn(k - 1) == tail_value)
+            --k;
+        while (k <= n && b[k - 1] == f[k - 1])
+            ++k;
         if (k <= n && last - k + 1 > 3) {
             tail = k;
             last = k - 1;
-            while (last >= first && b[last - 1] == f[last - 1]) --last;
+            while (last >= first && b[last - 1] == f[last - 1])
+                --last;
         }
     }
 
@@ -384,7 +410,8 @@ void ScreenRenderer::emit_row(std::string& out, int row) {
         const Value v = drawn(c);
         if (traits_.erase_fills && is_blank(v)) {
             int run = 1;
-            while (c + run <= last && drawn(c + run) == v) ++run;
+            while (c + run <= last && drawn(c + run) == v)
+                ++run;
             // ECH and the move past it cost about nine bytes; at the end, about five.
             if (run >= (c + run - 1 == last ? 6 : 10)) {
                 move_to(out, row, c);
@@ -407,10 +434,12 @@ void ScreenRenderer::emit_row(std::string& out, int row) {
                     bridge = false;
                 else
                     cost += glyphs_.bytes(character_of(drawn(g))).size();
-                if (cost > move.size()) bridge = false;
+                if (cost > move.size())
+                    bridge = false;
             }
             if (bridge) {
-                for (int g = at_column_; g < c; ++g) emit_glyph(out, drawn(g));
+                for (int g = at_column_; g < c; ++g)
+                    emit_glyph(out, drawn(g));
                 at_column_ = c;
             }
         }
@@ -429,7 +458,8 @@ void ScreenRenderer::emit_row(std::string& out, int row) {
         c = end;
         // Past the terminal's last column the cursor's place differs between
         // terminals: the next move is absolute.
-        if (at_column_ > columns_) at_row_ = at_column_ = 0;
+        if (at_column_ > columns_)
+            at_row_ = at_column_ = 0;
     }
     if (tail) {
         move_to(out, row, tail);
@@ -440,12 +470,14 @@ void ScreenRenderer::emit_row(std::string& out, int row) {
 }
 
 void ScreenRenderer::emit_cursor(std::string& out, bool final) {
-    if (!cursor_touched_) return;
+    if (!cursor_touched_)
+        return;
     int row = std::clamp(cursor_.row, 1, shown_rows_);
     int column = std::clamp(cursor_.column, 1, shown_columns_);
     if ((cursor_.visible || final) && (at_row_ != row || at_column_ != column))
         move_to(out, row, column);
-    if (final || !cursor_.visible) return;  // the restore shows the user's cursor
+    if (final || !cursor_.visible)
+        return;  // the restore shows the user's cursor
     std::string shape = shape_bytes(cursor_.shape);
     if (!shape_known_ || shape_bytes(shape_) != shape) {
         out += shape;
@@ -479,7 +511,8 @@ std::string ScreenRenderer::shape_bytes(CursorShape shape) const {
 }
 
 void ScreenRenderer::emit_attribute(std::string& out, std::uint8_t attribute) {
-    if (sgr_attribute_ == attribute) return;
+    if (sgr_attribute_ == attribute)
+        return;
     out += sgr_[attribute];
     sgr_attribute_ = attribute;
 }
@@ -489,7 +522,8 @@ void ScreenRenderer::emit_glyph(std::string& out, Value v) {
 }
 
 void ScreenRenderer::move_to(std::string& out, int row, int column) {
-    if (at_row_ == row && at_column_ == column) return;
+    if (at_row_ == row && at_column_ == column)
+        return;
     append_move(out, row, column);
     at_row_ = row;
     at_column_ = column;
@@ -510,10 +544,12 @@ void ScreenRenderer::append_move(std::string& out, int row, int column) const {
             else
                 append_csi_count(alt, at_column_ - column, 'D');
         } else if (row == at_row_ + 1 && column == 1 && row <= rows_ &&
-                   at_row_ != (region_bottom_ > 0 ? region_bottom_ : rows_) && region_bottom_ >= 0) {
+                   at_row_ != (region_bottom_ > 0 ? region_bottom_ : rows_) &&
+                   region_bottom_ >= 0) {
             alt = "\r\n";  // a line feed that cannot scroll: not on the region's last line
         }
-        if (!alt.empty() && alt.size() < best.size()) best = alt;
+        if (!alt.empty() && alt.size() < best.size())
+            best = alt;
     }
     out += best;
 }

@@ -30,7 +30,7 @@ int ansi_colour_index(int number);  // PC order (blue 1, red 4) to ANSI order (r
 std::string sgr_sequence(std::uint8_t attribute, bool truecolor);
 
 class ScreenRenderer {
-public:
+  public:
     // A display of width x height cells on a terminal of columns x rows.
     ScreenRenderer(int width, int height, TerminalTraits traits, int columns, int rows);
 
@@ -87,7 +87,7 @@ public:
     // scroll region was set for the first time).
     bool take_restore_changed();
 
-private:
+  private:
     // A cell in the buffers: character | attribute << 8, or a marker.
     using Value = std::uint32_t;
     static constexpr Value untouched = 1u << 16;  // never drawn: the terminal keeps its own text
@@ -127,26 +127,27 @@ private:
     int width_, height_;
     TerminalTraits traits_;
     GlyphTable glyphs_;
-    int columns_, rows_;            // the terminal's size
+    int columns_, rows_;              // the terminal's size
     int shown_columns_, shown_rows_;  // the part of the display on the terminal
     std::vector<Value> back_;
     std::vector<Value> front_;
-    std::vector<Scroll> scrolls_;   // window scrolls not yet sent, oldest first
+    std::vector<Scroll> scrolls_;  // window scrolls not yet sent, oldest first
     CursorState cursor_{};
     bool beep_owed_ = false;
-    bool cursor_touched_ = false;   // until the console moves, shows or hides it, the cursor is the user's
+    bool cursor_touched_ =
+        false;  // until the console moves, shows or hides it, the cursor is the user's
     bool blank_outside_owed_ = false;
-    std::string sgr_[256];          // the full SGR state of each attribute, from 0
+    std::string sgr_[256];  // the full SGR state of each attribute, from 0
 
     // What the terminal is in now; 0 / -1 / false = not known.
-    int at_row_ = 0, at_column_ = 0;  // the terminal's cursor, 0 when not known
-    int sgr_attribute_ = -1;          // the attribute the terminal's SGR state draws
+    int at_row_ = 0, at_column_ = 0;          // the terminal's cursor, 0 when not known
+    int sgr_attribute_ = -1;                  // the attribute the terminal's SGR state draws
     int region_top_ = 0, region_bottom_ = 0;  // the scroll region; 0 = the whole terminal
-    bool cursor_shown_ = true;        // terminals start with a visible cursor
-    bool shape_known_ = false;        // false: the user's own shape
+    bool cursor_shown_ = true;                // terminals start with a visible cursor
+    bool shape_known_ = false;                // false: the user's own shape
     CursorShape shape_{};
-    bool shape_ever_set_ = false;     // the restore must give the user's shape back
-    bool region_ever_set_ = false;    // the restore must reset the scroll region
+    bool shape_ever_set_ = false;   // the restore must give the user's shape back
+    bool region_ever_set_ = false;  // the restore must reset the scroll region
     bool restore_changed_ = true;
 
     std::vector<PrivateMode> modes_;

@@ -29,10 +29,12 @@ void write_fully(int fd, const char* bytes, std::size_t length) {
             length -= static_cast<std::size_t>(written);
             continue;
         }
-        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && errno == EINTR)
+            continue;
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             pollfd out{fd, POLLOUT, 0};
-            if (::poll(&out, 1, -1) < 0 && errno != EINTR) return;
+            if (::poll(&out, 1, -1) < 0 && errno != EINTR)
+                return;
             continue;
         }
         return;
@@ -49,7 +51,8 @@ bool names_utf8(const char* codeset) {
 // reach a terminal the user did not hand us.
 int reopen_input_terminal() {
     const char* name = ::ttyname(STDIN_FILENO);
-    if (name == nullptr) return -1;
+    if (name == nullptr)
+        return -1;
     int fd;
     do {
         fd = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -60,8 +63,8 @@ int reopen_input_terminal() {
 // Raw mode for reading keys: cfmakeraw's flags, with the interrupt character
 // alone left as a signal (the stop key); quit and suspend become plain keys.
 void make_raw(termios& settings) {
-    settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR |
-                                                IGNCR | ICRNL | IXON);
+    settings.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
     // NOFLSH: an interrupt must not discard output already queued for the
@@ -87,7 +90,8 @@ PosixTerminal::PosixTerminal() {
         output_fd_ = reopen_input_terminal();
         output_opened_ = output_fd_ >= 0;
     }
-    if (output_fd_ >= 0 && ::isatty(STDIN_FILENO)) input_fd_ = STDIN_FILENO;
+    if (output_fd_ >= 0 && ::isatty(STDIN_FILENO))
+        input_fd_ = STDIN_FILENO;
     // The settings live on the terminal the keys come from, or else on the
     // one the display writes to (echo off there).
     settings_fd_ = input_fd_ >= 0 ? input_fd_ : output_fd_;
@@ -101,11 +105,13 @@ PosixTerminal::PosixTerminal(int input_fd, int output_fd)
 }
 
 void PosixTerminal::read_environment() {
-    if (const char* term = std::getenv("TERM")) term_ = term;
+    if (const char* term = std::getenv("TERM"))
+        term_ = term;
     std::setlocale(LC_CTYPE, "");
     utf8_ = names_utf8(::nl_langinfo(CODESET));
     if (const char* colorterm = std::getenv("COLORTERM"))
-        truecolor_ = std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0;
+        truecolor_ =
+            std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0;
 
     // Non-blocking on the pipe's own ends only: a wake never blocks a signal
     // handler, and draining never blocks the waiter.
@@ -117,18 +123,23 @@ void PosixTerminal::read_environment() {
 
 PosixTerminal::~PosixTerminal() {
     give_back();
-    if (posix_terminal() == this) set_posix_terminal(nullptr);
+    if (posix_terminal() == this)
+        set_posix_terminal(nullptr);
     for (int& fd : wake_pipe_) {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         fd = -1;
     }
-    if (output_opened_) ::close(output_fd_);
+    if (output_opened_)
+        ::close(output_fd_);
 }
 
 void PosixTerminal::take() {
-    if (settings_fd_ < 0 || taken_.load()) return;
+    if (settings_fd_ < 0 || taken_.load())
+        return;
     termios saved{};
-    if (::tcgetattr(settings_fd_, &saved) != 0) return;
+    if (::tcgetattr(settings_fd_, &saved) != 0)
+        return;
     termios changed = saved;
     if (reads_keys()) {
         make_raw(changed);
@@ -152,11 +163,13 @@ void PosixTerminal::take() {
 }
 
 void PosixTerminal::give_back() {
-    if (!taken_.exchange(false)) return;
+    if (!taken_.exchange(false))
+        return;
     int saved_errno = errno;  // a signal handler may be running this
     std::size_t length = restore_length_;
     std::atomic_signal_fence(std::memory_order_acquire);
-    if (output_fd_ >= 0 && length > 0) write_fully(output_fd_, restore_bytes_, length);
+    if (output_fd_ >= 0 && length > 0)
+        write_fully(output_fd_, restore_bytes_, length);
     termios saved;
     std::memcpy(&saved, saved_settings_, sizeof saved);
     while (::tcsetattr(settings_fd_, TCSANOW, &saved) != 0 && errno == EINTR) {
@@ -168,7 +181,8 @@ void PosixTerminal::set_restore_bytes(std::string_view bytes) {
     // A signal handler may read these at any moment: hide them while they change.
     restore_length_ = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    std::size_t length = bytes.size() < sizeof restore_bytes_ ? bytes.size() : sizeof restore_bytes_;
+    std::size_t length =
+        bytes.size() < sizeof restore_bytes_ ? bytes.size() : sizeof restore_bytes_;
     if (length > 0)  // an empty view may carry no storage at all
         std::memcpy(restore_bytes_, bytes.data(), length);
     std::atomic_signal_fence(std::memory_order_release);
@@ -176,13 +190,15 @@ void PosixTerminal::set_restore_bytes(std::string_view bytes) {
 }
 
 void PosixTerminal::write_all(std::string_view bytes) {
-    if (output_fd_ < 0) return;
+    if (output_fd_ < 0)
+        return;
     write_fully(output_fd_, bytes.data(), bytes.size());
 }
 
 bool PosixTerminal::window_size(int& columns, int& rows) const {
     for (int fd : {output_fd_, input_fd_}) {
-        if (fd < 0) continue;
+        if (fd < 0)
+            continue;
         winsize size{};
         if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
             columns = size.ws_col;
@@ -194,7 +210,8 @@ bool PosixTerminal::window_size(int& columns, int& rows) const {
 }
 
 void PosixTerminal::wake() {
-    if (wake_pipe_[1] < 0) return;
+    if (wake_pipe_[1] < 0)
+        return;
     int saved_errno = errno;
     char byte = 1;
     // A full pipe already holds a wake: the failure is the success.
@@ -204,12 +221,15 @@ void PosixTerminal::wake() {
 }
 
 void PosixTerminal::drain_wake() {
-    if (wake_pipe_[0] < 0) return;
+    if (wake_pipe_[0] < 0)
+        return;
     char bytes[64];
     for (;;) {
         ssize_t got = ::read(wake_pipe_[0], bytes, sizeof bytes);
-        if (got > 0) continue;
-        if (got < 0 && errno == EINTR) continue;
+        if (got > 0)
+            continue;
+        if (got < 0 && errno == EINTR)
+            continue;
         return;
     }
 }

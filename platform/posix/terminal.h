@@ -13,7 +13,7 @@
 #include <string_view>
 
 class PosixTerminal {
-public:
+  public:
     // Decides which terminal to use; changes nothing on it yet.
     PosixTerminal();
     // Uses the given descriptors as they are (input_fd < 0: no keys are read);
@@ -30,8 +30,8 @@ public:
 
     const std::string& term() const { return term_; }  // TERM, "" when unset
     bool dumb() const { return term_.empty() || term_ == "dumb"; }
-    bool utf8() const { return utf8_; }                // LC_CTYPE's codeset is UTF-8
-    bool truecolor() const { return truecolor_; }      // COLORTERM says truecolor or 24bit
+    bool utf8() const { return utf8_; }            // LC_CTYPE's codeset is UTF-8
+    bool truecolor() const { return truecolor_; }  // COLORTERM says truecolor or 24bit
 
     // Saves the terminal's settings, then: raw mode when keys are read (no
     // canonical input, no echo, no output processing, no flow control; ISIG
@@ -68,7 +68,7 @@ public:
     // reader of keys reads an Enter back out of their line feeds.
     std::atomic<int> cooked_input{0};
 
-private:
+  private:
     void read_environment();  // TERM, the locale, COLORTERM, the wake pipe
     int output_fd_ = -1;
     int input_fd_ = -1;

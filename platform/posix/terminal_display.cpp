@@ -15,7 +15,8 @@ struct TerminalFacts {
 
 TerminalFacts read_terminal(const PosixTerminal& terminal) {
     TerminalFacts facts;
-    if (!terminal.has_terminal()) return facts;
+    if (!terminal.has_terminal())
+        return facts;
     int columns = 0, rows = 0;
     // A terminal that does not tell its size is taken as the PC's.
     if (terminal.window_size(columns, rows) && columns > 0 && rows > 0) {
@@ -41,8 +42,8 @@ DisplayGeometry display_geometry(int columns, int rows) {
                    " columns; the display needs at least 40";
     } else if (rows < 24) {
         g.usable = false;
-        g.reason = "the terminal has " + std::to_string(rows) +
-                   " rows; the display needs at least 24";
+        g.reason =
+            "the terminal has " + std::to_string(rows) + " rows; the display needs at least 24";
     }
     return g;
 }
@@ -64,7 +65,8 @@ PosixDisplay::PosixDisplay(PosixTerminal& terminal)
 }
 
 bool PosixDisplay::usable(std::string& reason) const {
-    if (geometry_.usable) return true;
+    if (geometry_.usable)
+        return true;
     reason = geometry_.reason;
     return false;
 }
@@ -130,15 +132,18 @@ Cell PosixDisplay::cell(int row, int column) { return renderer_.cell(row, column
 void PosixDisplay::take_back_after_stop() {
     // The stop handler gave the terminal back to the shell, restore bytes and
     // all: everything the terminal was set to is gone.
-    if (!terminal_.continued.exchange(false)) return;
+    if (!terminal_.continued.exchange(false))
+        return;
     terminal_.take();  // the keys are read in raw mode again, drawn or not
-    if (!taken_over_) return;
+    if (!taken_over_)
+        return;
     renderer_.forget_terminal();
     taken_over_ = false;  // the set-up goes out again
 }
 
 void PosixDisplay::follow_resize() {
-    if (!terminal_.resized.exchange(false)) return;
+    if (!terminal_.resized.exchange(false))
+        return;
     int columns = 0, rows = 0;
     if (terminal_.window_size(columns, rows) && columns > 0 && rows > 0)
         renderer_.set_terminal_size(columns, rows);
@@ -151,11 +156,13 @@ void PosixDisplay::publish_restore_bytes() {
 }
 
 void PosixDisplay::present() {
-    if (released_ || !terminal_.has_terminal()) return;
+    if (released_ || !terminal_.has_terminal())
+        return;
     take_back_after_stop();
     follow_resize();
     std::string update;
-    if (!renderer_.render(update)) return;  // nothing to show: the terminal stays untouched
+    if (!renderer_.render(update))
+        return;  // nothing to show: the terminal stays untouched
     std::string out;
     if (!taken_over_) {
         terminal_.take();
@@ -163,15 +170,18 @@ void PosixDisplay::present() {
         taken_over_ = true;
     }
     // In place before the bytes that need undoing go out.
-    if (renderer_.take_restore_changed()) publish_restore_bytes();
+    if (renderer_.take_restore_changed())
+        publish_restore_bytes();
     out += update;
     terminal_.write_all(out);
 }
 
 void PosixDisplay::release() {
-    if (released_) return;
+    if (released_)
+        return;
     released_ = true;
-    if (!terminal_.has_terminal()) return;
+    if (!terminal_.has_terminal())
+        return;
     take_back_after_stop();
     follow_resize();
     std::string update;

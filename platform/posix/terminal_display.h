@@ -69,7 +69,7 @@ struct DisplayGeometry {
 DisplayGeometry display_geometry(int columns, int rows);
 
 class PosixDisplay : public Display {
-public:
+  public:
     // Sends the cursor-position query and reads its answer (row, column),
     // keeping any keys that arrive with it; nullopt when no answer came in
     // time. The keyboard owns the input stream, so it does both.
@@ -121,7 +121,7 @@ public:
     void release() override;
     Cell cell(int row, int column) override;
 
-private:
+  private:
     void take_back_after_stop();
     void follow_resize();
     void publish_restore_bytes();
@@ -130,7 +130,7 @@ private:
     DisplayGeometry geometry_;
     ScreenRenderer renderer_;
     CursorQuery query_;
-    bool start_read_ = false;   // cursor() has read the start position
-    bool taken_over_ = false;   // the set-up went out
+    bool start_read_ = false;  // cursor() has read the start position
+    bool taken_over_ = false;  // the set-up went out
     bool released_ = false;
 };

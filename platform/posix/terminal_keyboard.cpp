@@ -24,7 +24,8 @@ KeyDecoderSettings decoder_settings(const PosixTerminal& terminal) {
     if (::tcgetattr(terminal.input_fd(), &current) == 0)
         settings.erase = static_cast<std::uint8_t>(current.c_cc[VERASE]);
     settings.utf8 = terminal.utf8();
-    if (!terminal.dumb()) settings.terminfo_keys = terminfo_keys(terminal.term());
+    if (!terminal.dumb())
+        settings.terminfo_keys = terminfo_keys(terminal.term());
     return settings;
 }
 
@@ -47,7 +48,8 @@ PosixKeyboard::PosixKeyboard(PosixTerminal& terminal) : terminal_(terminal) {}
 PosixKeyboard::~PosixKeyboard() { stop(); }
 
 void PosixKeyboard::start() {
-    if (started_ || !terminal_.reads_keys()) return;
+    if (started_ || !terminal_.reads_keys())
+        return;
     started_ = true;
     terminal_.take();
     {
@@ -75,7 +77,8 @@ void PosixKeyboard::stop() {
         reader_.join();
     }
     for (int& fd : stop_pipe_) {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         fd = -1;
     }
 }
@@ -96,11 +99,13 @@ void PosixKeyboard::read_keys() {
         auto before = std::chrono::steady_clock::now();
         int ready = ::poll(watched, 2, timeout);
         if (ready < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             hang_up();
             return;
         }
-        if (watched[1].revents != 0) return;
+        if (watched[1].revents != 0)
+            return;
         events.clear();
         if (ready == 0) {
             auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -109,10 +114,12 @@ void PosixKeyboard::read_keys() {
             decoder_.elapse(std::max(idle, std::chrono::milliseconds{timeout}), events);
         } else {
             ssize_t got = ::read(terminal_.input_fd(), buffer, sizeof buffer);
-            if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+            if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+                continue;
             if (got < 0 && errno == EIO && in_background(terminal_.input_fd())) {
                 pollfd stop{stop_pipe_[0], POLLIN, 0};
-                if (::poll(&stop, 1, 200) > 0) return;
+                if (::poll(&stop, 1, 200) > 0)
+                    return;
                 continue;
             }
             // The terminal hung up (or the input broke): no key will come again,
@@ -131,16 +138,19 @@ void PosixKeyboard::read_keys() {
             }
             decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(got)), events);
         }
-        if (!events.empty()) deliver(events);
+        if (!events.empty())
+            deliver(events);
     }
 }
 
 void PosixKeyboard::translate_cooked_input(char* bytes, std::size_t count) {
     const int cooked = terminal_.cooked_input.exchange(0);
-    if (cooked <= 0) return;
+    if (cooked <= 0)
+        return;
     const std::size_t typed_before = std::min(count, static_cast<std::size_t>(cooked));
     for (std::size_t i = 0; i < typed_before; ++i)
-        if (bytes[i] == '\n') bytes[i] = '\r';
+        if (bytes[i] == '\n')
+            bytes[i] = '\r';
     if (static_cast<std::size_t>(cooked) > count)
         terminal_.cooked_input.fetch_add(cooked - static_cast<int>(count));
 }
@@ -159,7 +169,8 @@ void PosixKeyboard::deliver(const std::vector<KeyEvent>& events) {
             // The handler runs outside the lock: it sees each key as the PC's
             // keyboard interrupt would, before the buffer does.
             KeyHandler* handler = handler_.load();
-            if (handler != nullptr && handler->on_key(event.key)) break;
+            if (handler != nullptr && handler->on_key(event.key))
+                break;
             std::lock_guard lock(mutex_);
             typeahead_.push_back(event.key);
             keys_arrived = true;
@@ -182,13 +193,16 @@ void PosixKeyboard::deliver(const std::vector<KeyEvent>& events) {
             break;
         }
     }
-    if (answered) answered_.notify_all();
-    if (keys_arrived) terminal_.wake();
+    if (answered)
+        answered_.notify_all();
+    if (keys_arrived)
+        terminal_.wake();
 }
 
 void PosixKeyboard::sound_pending_beeps() {
     for (int beeps = beeps_pending_.exchange(0); beeps > 0; --beeps)
-        if (beep_) beep_();
+        if (beep_)
+            beep_();
 }
 
 bool PosixKeyboard::key_waiting() {
@@ -211,7 +225,8 @@ PcKey PosixKeyboard::take_key() {
         }
         // Callers ask only after key_waiting() said yes; without a reader no
         // key could ever come, and waiting would never end.
-        if (!reader_.joinable() || hung_up_.load()) return PcKey{0x0D, 0x1C};
+        if (!reader_.joinable() || hung_up_.load())
+            return PcKey{0x0D, 0x1C};
         wait_for_key_or_wake();
     }
 }
@@ -222,15 +237,18 @@ void PosixKeyboard::discard_typeahead() {
 }
 
 bool PosixKeyboard::input_ended() {
-    if (!hung_up_.load()) return false;
+    if (!hung_up_.load())
+        return false;
     std::lock_guard lock(mutex_);
     return typeahead_.empty();
 }
 
 void PosixKeyboard::wait_for_key_or_wake() {
-    if (key_waiting() || hung_up_.load()) return;
+    if (key_waiting() || hung_up_.load())
+        return;
     pollfd wake{terminal_.wake_fd(), POLLIN, 0};
-    if (wake.fd < 0) return;
+    if (wake.fd < 0)
+        return;
     // A signal interrupts the poll (EINTR) and has written the pipe as well:
     // either way the caller looks again.
     ::poll(&wake, 1, -1);
@@ -240,9 +258,11 @@ void PosixKeyboard::wait_for_key_or_wake() {
 
 void PosixKeyboard::wait_for_wake() {
     start();
-    if (hung_up_.load()) return;
+    if (hung_up_.load())
+        return;
     pollfd wake{terminal_.wake_fd(), POLLIN, 0};
-    if (wake.fd < 0) return;
+    if (wake.fd < 0)
+        return;
     // The pipe is not drained first: a wake written just before this call
     // must end it. A byte left by keys that arrived earlier ends it too,
     // once; the caller looks again and waits again.
@@ -253,10 +273,11 @@ void PosixKeyboard::wait_for_wake() {
 
 void PosixKeyboard::wake() { terminal_.wake(); }
 
-std::optional<std::pair<int, int>> PosixKeyboard::query_cursor_position(
-    std::chrono::milliseconds limit) {
+std::optional<std::pair<int, int>>
+PosixKeyboard::query_cursor_position(std::chrono::milliseconds limit) {
     start();
-    if (!reader_.joinable()) return std::nullopt;
+    if (!reader_.joinable())
+        return std::nullopt;
     std::unique_lock lock(mutex_);
     query_sent_ = true;
     cursor_report_.reset();

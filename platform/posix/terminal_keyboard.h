@@ -40,7 +40,7 @@ class PosixDisplay;
 class PosixTerminal;
 
 class PosixKeyboard : public Keyboard {
-public:
+  public:
     explicit PosixKeyboard(PosixTerminal& terminal);
     // Stops the reader.
     ~PosixKeyboard() override;
@@ -84,7 +84,7 @@ public:
     // Stops the reader and waits for it to end (the end road; the destructor).
     void stop();
 
-private:
+  private:
     void read_keys();
     // Passes the decoded events on: keys through the handler into the
     // buffer, answers to the waiting query, beeps to the program's thread.
@@ -96,18 +96,18 @@ private:
 
     PosixTerminal& terminal_;
     std::thread reader_;
-    bool started_ = false;             // start() ran (on the program's thread)
-    int stop_pipe_[2] = {-1, -1};      // tells the reader to end
+    bool started_ = false;         // start() ran (on the program's thread)
+    int stop_pipe_[2] = {-1, -1};  // tells the reader to end
     std::atomic<KeyHandler*> handler_{nullptr};
     std::function<void()> beep_;
     std::atomic<int> beeps_pending_{0};
     std::atomic<bool> hung_up_{false};  // the reader ended: no key comes again
 
-    std::mutex mutex_;                 // guards everything below
-    std::condition_variable answered_; // the query's answers arrived
+    std::mutex mutex_;                  // guards everything below
+    std::condition_variable answered_;  // the query's answers arrived
     KeyDecoder decoder_;
     std::deque<PcKey> typeahead_;
-    bool query_sent_ = false;          // the reader must expect an answer
+    bool query_sent_ = false;  // the reader must expect an answer
     std::optional<std::pair<int, int>> cursor_report_;
     bool attributes_arrived_ = false;
 };

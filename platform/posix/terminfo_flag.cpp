@@ -5,7 +5,8 @@
 #include <term.h>
 
 bool terminfo_flag(const std::string& term, const char* capability) {
-    if (term.empty()) return false;
+    if (term.empty())
+        return false;
     int error = 0;
     // No descriptor: the entry is only read, nothing is asked of a terminal.
     TERMINAL* saved = cur_term;

@@ -13,6 +13,7 @@ struct KeyCapability {
     const char* name;
     PcKey key;
 };
+// clang-format off
 constexpr KeyCapability key_capabilities[] = {
     {"kcuu1", {0xE0, 0x48}}, {"kcud1", {0xE0, 0x50}}, {"kcub1", {0xE0, 0x4B}},
     {"kcuf1", {0xE0, 0x4D}}, {"khome", {0xE0, 0x47}}, {"kend", {0xE0, 0x4F}},
@@ -26,12 +27,14 @@ constexpr KeyCapability key_capabilities[] = {
     {"kLFT5", {0xE0, 0x73}}, {"kRIT5", {0xE0, 0x74}}, {"kEND5", {0xE0, 0x75}},
     {"kHOM5", {0xE0, 0x77}}, {"kPRV5", {0xE0, 0x84}}, {"kNXT5", {0xE0, 0x76}},
 };
+// clang-format on
 
 }  // namespace
 
 std::vector<TerminfoKey> terminfo_keys(const std::string& term) {
     std::vector<TerminfoKey> keys;
-    if (term.empty()) return keys;
+    if (term.empty())
+        return keys;
     int error = 0;
     // No descriptor: the entry is only read, nothing is asked of a terminal.
     TERMINAL* saved = cur_term;
@@ -41,9 +44,11 @@ std::vector<TerminfoKey> terminfo_keys(const std::string& term) {
     }
     for (const KeyCapability& capability : key_capabilities) {
         char* sequence = tigetstr(const_cast<char*>(capability.name));
-        if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) continue;
+        if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1))
+            continue;
         // Single bytes stay the control keys (and the erase key) they are.
-        if (sequence[0] != '\x1b' || sequence[1] == '\0') continue;
+        if (sequence[0] != '\x1b' || sequence[1] == '\0')
+            continue;
         keys.push_back(TerminfoKey{sequence, capability.key});
     }
     TERMINAL* loaded = cur_term;

@@ -66,32 +66,38 @@ Extended make(std::uint16_t sign_exponent, std::uint64_t significand) {
 const std::vector<Extended>& edge_values() {
     static const std::vector<Extended> values = [] {
         std::vector<Extended> v;
-        const std::uint64_t significands[] = {
-            top, top | 1, ~0ull, ~0ull - 1, 0xC000000000000000ull, 0xAAAAAAAAAAAAAAABull,
-            top | (1ull << 11), top | 0x400};
-        const std::uint16_t exponents[] = {1, 2, 64, 0x3BFF, 0x3BCD, 0x3C00, 0x3C01, 0x3FFE, 0x3FFF,
-                                           0x4000, 0x403E, 0x43FE, 0x43FF, 0x7FFD, 0x7FFE};
+        const std::uint64_t significands[] = {top,
+                                              top | 1,
+                                              ~0ull,
+                                              ~0ull - 1,
+                                              0xC000000000000000ull,
+                                              0xAAAAAAAAAAAAAAABull,
+                                              top | (1ull << 11),
+                                              top | 0x400};
+        const std::uint16_t exponents[] = {1,      2,      64,     0x3BFF, 0x3BCD,
+                                           0x3C00, 0x3C01, 0x3FFE, 0x3FFF, 0x4000,
+                                           0x403E, 0x43FE, 0x43FF, 0x7FFD, 0x7FFE};
         for (std::uint16_t e : exponents)
             for (std::uint64_t m : significands)
                 for (std::uint16_t sign : {0, 0x8000})
                     v.push_back(make(e | sign, m));
         for (std::uint16_t sign : {0, 0x8000}) {
-            v.push_back(make(sign, 0));  // zero
-            v.push_back(make(sign, 1));  // smallest denormal
-            v.push_back(make(sign, top - 1));  // largest denormal
-            v.push_back(make(sign, 0x0000000100000000ull));  // a denormal
-            v.push_back(make(sign, top));  // pseudo-denormal
-            v.push_back(make(sign, ~0ull));  // pseudo-denormal
-            v.push_back(make(sign | 0x7FFF, top));  // infinity
+            v.push_back(make(sign, 0));                               // zero
+            v.push_back(make(sign, 1));                               // smallest denormal
+            v.push_back(make(sign, top - 1));                         // largest denormal
+            v.push_back(make(sign, 0x0000000100000000ull));           // a denormal
+            v.push_back(make(sign, top));                             // pseudo-denormal
+            v.push_back(make(sign, ~0ull));                           // pseudo-denormal
+            v.push_back(make(sign | 0x7FFF, top));                    // infinity
             v.push_back(make(sign | 0x7FFF, 0xC000000000000000ull));  // quiet NaN
             v.push_back(make(sign | 0x7FFF, 0xC000000000000123ull));  // quiet NaN with payload
             v.push_back(make(sign | 0x7FFF, 0xFFFFFFFFFFFFFFFFull));  // quiet NaN, all ones
-            v.push_back(make(sign | 0x7FFF, top | 1));  // signaling NaN
-            v.push_back(make(sign | 0x7FFF, top | 0x123));  // signaling NaN
-            v.push_back(make(sign | 0x7FFF, top | (1ull << 61)));  // signaling NaN, high payload
+            v.push_back(make(sign | 0x7FFF, top | 1));                // signaling NaN
+            v.push_back(make(sign | 0x7FFF, top | 0x123));            // signaling NaN
+            v.push_back(make(sign | 0x7FFF, top | (1ull << 61)));     // signaling NaN, high payload
             v.push_back(make(sign | 0x3FFF, 0x4000000000000000ull));  // unnormal
-            v.push_back(make(sign | 0x3FFF, 0));  // pseudo-zero
-            v.push_back(make(sign | 0x7FFF, 0));  // pseudo-infinity
+            v.push_back(make(sign | 0x3FFF, 0));                      // pseudo-zero
+            v.push_back(make(sign | 0x7FFF, 0));                      // pseudo-infinity
             v.push_back(make(sign | 0x7FFF, 0x4000000000000000ull));  // pseudo-NaN
         }
         return v;
@@ -101,7 +107,7 @@ const std::vector<Extended>& edge_values() {
 
 // Random operands shaped towards the cases where rounding is hard.
 class OperandSource {
-public:
+  public:
     explicit OperandSource(std::uint64_t seed) : random_(seed) {}
 
     std::uint64_t bits() { return random_(); }
@@ -164,8 +170,8 @@ public:
         switch (below(6)) {
         case 0: {
             const int delta = static_cast<int>(below(7)) - 3;
-            const std::uint64_t m = a.significand + static_cast<std::uint64_t>(
-                                                        static_cast<std::int64_t>(below(9)) - 4);
+            const std::uint64_t m =
+                a.significand + static_cast<std::uint64_t>(static_cast<std::int64_t>(below(9)) - 4);
             return make(static_cast<std::uint16_t>(sign() | clamp(e + delta)), m | top);
         }
         case 1: {
@@ -223,7 +229,7 @@ public:
         return x;
     }
 
-private:
+  private:
     static int clamp(int e) { return e < 1 ? 1 : e > 0x7FFE ? 0x7FFE : e; }
 
     std::mt19937_64 random_;
@@ -232,7 +238,7 @@ private:
 // Compares one operation on both backends, results and marks; reports at most
 // a few mismatches per kind, with the operands.
 class Differential {
-public:
+  public:
     explicit Differential(const char* kind) : kind_(kind) {
         x87_backend::take_exception_flags();
         soft_backend::take_exception_flags();
@@ -255,7 +261,7 @@ public:
                           << " marks " << software_marks;
     }
 
-private:
+  private:
     static bool same(Extended x, Extended y) { return x == y; }
     static bool same(double x, double y) {
         return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
@@ -271,7 +277,7 @@ private:
 };
 
 class ArithmeticBackends : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!hardware_arithmetic_available())
             GTEST_SKIP() << "no x87 extended format here: nothing to compare against";
@@ -342,9 +348,9 @@ template <Extended (*mul)(Extended, Extended), int (*compare)(Extended, Extended
           double (*to_double)(Extended)>
 LimitedDouble scale_one_by_one(const ScaleOperands& x) {
     int shift = x.integer == 0 ? 0 : std::countl_zero(x.integer);
-    Extended v = x.integer == 0 ? Extended{}
-                                : Extended{x.integer << shift,
-                                           static_cast<std::uint16_t>(16383 + 63 - shift)};
+    Extended v = x.integer == 0
+                     ? Extended{}
+                     : Extended{x.integer << shift, static_cast<std::uint16_t>(16383 + 63 - shift)};
     for (const Extended* factor : x.factors.factor)
         if (factor != nullptr)
             v = mul(v, *factor);
@@ -362,7 +368,7 @@ constexpr Extended double_overflow_limit{0xFFFFFFFFFFFFFC00ull, 0x43FE};
 // products on the edges of the extended range (and back from below it), exact
 // ties for the double, and results on the limit itself.
 class ScaleSource {
-public:
+  public:
     explicit ScaleSource(std::uint64_t seed) : source_(seed) {}
 
     ScaleOperands next() {
@@ -376,7 +382,8 @@ public:
                    // integer's own bits, ties included, at any size
             x.integer = (source_.bits() | top) >> source_.below(12);
             x.integer = (x.integer & ~0x7FFull) | 0x400 | (source_.below(2) != 0 ? 0x800 : 0);
-            x.integer += static_cast<std::uint64_t>(static_cast<std::int64_t>(source_.below(3)) - 1);
+            x.integer +=
+                static_cast<std::uint64_t>(static_cast<std::int64_t>(source_.below(3)) - 1);
             const int scale = static_cast<int>(source_.below(2300)) - 1150;
             x.factors.factor[source_.below(3)] =
                 keep(make(static_cast<std::uint16_t>(0x3FFF + scale), top));
@@ -403,11 +410,12 @@ public:
         }
         case 5:  // anywhere near the ends of the extended range
             for (const Extended*& factor : x.factors.factor)
-                factor = source_.below(3) == 0
-                             ? nullptr
-                             : keep(make(source_.below(2) != 0 ? clamp(1 + source_.below(2400))
-                                                               : clamp(0x7FFE - source_.below(2400)),
-                                         source_.significand()));
+                factor =
+                    source_.below(3) == 0
+                        ? nullptr
+                        : keep(make(source_.below(2) != 0 ? clamp(1 + source_.below(2400))
+                                                          : clamp(0x7FFE - source_.below(2400)),
+                                    source_.significand()));
             break;
         case 6: {  // a product a few places either side of an end of the normal range
             if (x.integer == 0)
@@ -417,7 +425,8 @@ public:
             const bool carry = source_.below(2) != 0;  // then the significands carry, as above
             if (carry)
                 x.integer = top + 1 + source_.below(1000);
-            const std::uint64_t significand = carry ? 0 - 2 * (x.integer - top) : source_.significand();
+            const std::uint64_t significand =
+                carry ? 0 - 2 * (x.integer - top) : source_.significand();
             if (source_.below(2) != 0) {
                 // Down to the denormals after a first product by a tiny factor, and
                 // sometimes back into the range of doubles by a huge third one.
@@ -425,8 +434,8 @@ public:
                 x.factors.factor[0] = keep(make(1, top));
                 x.factors.factor[1] = keep(make(clamp(off - first + 0x3FFF), significand));
                 if (source_.below(2) != 0)
-                    x.factors.factor[2] = keep(make(clamp(0x7FFE - source_.below(40)),
-                                                    source_.significand()));
+                    x.factors.factor[2] =
+                        keep(make(clamp(0x7FFE - source_.below(40)), source_.significand()));
             } else {  // up to overflow
                 x.factors.factor[source_.below(3)] =
                     keep(make(clamp(0x7FFE + off - integer_exponent + 0x3FFF), significand));
@@ -450,7 +459,7 @@ public:
         return x;
     }
 
-private:
+  private:
     static std::uint16_t clamp(int e) {
         return static_cast<std::uint16_t>(e < 1 ? 1 : e > 0x7FFE ? 0x7FFE : e);
     }
@@ -543,16 +552,32 @@ TEST_F(ArithmeticBackends, AgreeOnEveryPairOfEdgeValues) {
 }
 
 TEST_F(ArithmeticBackends, AgreeOnEdgeIntegersAndDoubles) {
-    const std::int64_t integers[] = {0, 1, -1, INT64_MAX, INT64_MIN, INT64_MIN + 1, 1ll << 53,
-                                     (1ll << 53) + 1, -(1ll << 62), 0x123456789ABCDEFll};
+    const std::int64_t integers[] = {0,
+                                     1,
+                                     -1,
+                                     INT64_MAX,
+                                     INT64_MIN,
+                                     INT64_MIN + 1,
+                                     1ll << 53,
+                                     (1ll << 53) + 1,
+                                     -(1ll << 62),
+                                     0x123456789ABCDEFll};
     Differential from_int64("from_int64");
     for (std::int64_t v : integers)
         from_int64.check(x87_backend::from_int64(v), soft_backend::from_int64(v), v, v);
-    const std::uint64_t doubles[] = {0, 1ull << 63, 1, 0x000FFFFFFFFFFFFFull, 0x0010000000000000ull,
-                                     0x7FEFFFFFFFFFFFFFull, 0x7FF0000000000000ull,
-                                     0xFFF0000000000000ull, 0x7FF8000000000000ull,
-                                     0xFFF8000000000001ull, 0x7FF0000000000001ull,
-                                     0xFFF7FFFFFFFFFFFFull, 0x3FF0000000000000ull};
+    const std::uint64_t doubles[] = {0,
+                                     1ull << 63,
+                                     1,
+                                     0x000FFFFFFFFFFFFFull,
+                                     0x0010000000000000ull,
+                                     0x7FEFFFFFFFFFFFFFull,
+                                     0x7FF0000000000000ull,
+                                     0xFFF0000000000000ull,
+                                     0x7FF8000000000000ull,
+                                     0xFFF8000000000001ull,
+                                     0x7FF0000000000001ull,
+                                     0xFFF7FFFFFFFFFFFFull,
+                                     0x3FF0000000000000ull};
     Differential from_double("from_double");
     for (std::uint64_t bits : doubles) {
         const double v = std::bit_cast<double>(bits);

@@ -39,7 +39,7 @@ constexpr Extended smallest_denormal = make(0x0000, 1);
 constexpr Extended half_unit_of_one = make(0x3FFF - 64, 1ull << 63);  // 2^-64
 
 class ExtendedOnEachBackend : public ::testing::TestWithParam<ArithmeticBackend> {
-protected:
+  protected:
     void SetUp() override {
         if (GetParam() == ArithmeticBackend::hardware && !hardware_arithmetic_available())
             GTEST_SKIP() << "no x87 extended format here";
@@ -180,7 +180,7 @@ TEST_P(ExtendedOnEachBackend, KeepsTheExceptionMarksUntilTaken) {
     EXPECT_EQ(take_arithmetic_exception(), 0x81);
     ext_div(infinity, zero);  // no division by zero: the dividend is not finite
     ext_mul(smallest_denormal, smallest_denormal);  // underflow passes unmarked
-    ext_div(one, three);                             // so does an inexact result
+    ext_div(one, three);                            // so does an inexact result
     EXPECT_EQ(take_arithmetic_exception(), 0);
 }
 
@@ -192,12 +192,13 @@ TEST_P(ExtendedOnEachBackend, ChangesOnlyTheSignForAbsAndNeg) {
     EXPECT_EQ(take_arithmetic_exception(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Backends, ExtendedOnEachBackend,
-    ::testing::Values(ArithmeticBackend::hardware, ArithmeticBackend::software),
-    [](const auto& info) {
-        return info.param == ArithmeticBackend::hardware ? "Hardware" : "Software";
-    });
+INSTANTIATE_TEST_SUITE_P(Backends, ExtendedOnEachBackend,
+                         ::testing::Values(ArithmeticBackend::hardware,
+                                           ArithmeticBackend::software),
+                         [](const auto& info) {
+                             return info.param == ArithmeticBackend::hardware ? "Hardware"
+                                                                              : "Software";
+                         });
 
 TEST(ArithmeticBackendSwitch, SelectsTheSoftwareOnRequest) {
     select_arithmetic_backend(ArithmeticBackend::software);

@@ -53,7 +53,7 @@ const SearchCase specified_cases[] = {
 };
 
 class CubeRootSearch : public ::testing::TestWithParam<ArithmeticBackend> {
-protected:
+  protected:
     void SetUp() override { select_arithmetic_backend(GetParam()); }
     void TearDown() override { select_arithmetic_backend(ArithmeticBackend::hardware); }
 };
@@ -84,6 +84,7 @@ TEST_P(CubeRootSearch, EndsOnAPassThatChangesNothing) {
 }
 
 TEST_P(CubeRootSearch, ScalesValuesBelowOneAndMirrorsNegativeValues) {
+    // clang-format off
     const SearchCase cases[] = {
         {0.5, -1, 0, " .7937005460262299 "},
         {1E-08, -1, 0, " .00215443484375 "},
@@ -92,6 +93,7 @@ TEST_P(CubeRootSearch, ScalesValuesBelowOneAndMirrorsNegativeValues) {
         {-1, -1, 0, "-.9999999403953552 "},
         {-0.0, 0, 0, " 0 "},
     };
+    // clang-format on
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.typed);
         SearchOutcome outcome = search(c.typed);
@@ -106,7 +108,9 @@ TEST_P(CubeRootSearch, ScalesValuesBelowOneAndMirrorsNegativeValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackends, CubeRootSearch,
-                         ::testing::Values(ArithmeticBackend::hardware, ArithmeticBackend::software),
+                         ::testing::Values(ArithmeticBackend::hardware,
+                                           ArithmeticBackend::software),
                          [](const auto& info) {
-                             return info.param == ArithmeticBackend::hardware ? "Hardware" : "Software";
+                             return info.param == ArithmeticBackend::hardware ? "Hardware"
+                                                                              : "Software";
                          });

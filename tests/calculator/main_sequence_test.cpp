@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr std::uint8_t white_on_blue = 0x1F, white = 0x0F, light_red = 0x0C,
-                       blinking_yellow = 0x8E, cyan = 0x03, magenta = 0x05;
+constexpr std::uint8_t white_on_blue = 0x1F, white = 0x0F, light_red = 0x0C, blinking_yellow = 0x8E,
+                       cyan = 0x03, magenta = 0x05;
 
 const std::string title_1 =
     "                This Program will Figure Out A Cube Root!                       ";
@@ -28,7 +28,7 @@ const std::string title_3 =
     "This Program was Not Written by Tobias Wrenley! This was done by the AL Corp    ";
 
 class MainSequence : public MemoryPlatform {
-protected:
+  protected:
     MainSequence() {
         clear_calculator_variables();
         set_string_space(60000);
@@ -57,7 +57,9 @@ protected:
         return copy;
     }
 
-    int run() { return exit_code_of([] { main_sequence(); }); }
+    int run() {
+        return exit_code_of([] { main_sequence(); });
+    }
 };
 
 const std::vector<Span> closing_screen = {

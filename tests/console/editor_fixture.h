@@ -14,11 +14,11 @@
 #include "tests/support/screen_check.h"
 
 // Extended keys as the keyboard delivers them.
-inline constexpr PcKey home_key{0, 0x47}, end_key{0, 0x4F}, left_key{0, 0x4B},
-    right_key{0, 0x4D}, up_key{0, 0x48}, insert_key{0, 0x52}, delete_key{0, 0x53},
-    ctrl_left{0, 0x73}, ctrl_right{0, 0x74}, ctrl_end{0, 0x75}, f1_key{0, 0x3B},
-    backspace_key{8, 0x0E}, tab_key{9, 0x0F}, escape_key{27, 0x01}, enter_key{13, 0x1C},
-    ctrl_t{20, 0x14}, ctrl_c{3, 0x2E}, ctrl_break{0, 0};
+inline constexpr PcKey home_key{0, 0x47}, end_key{0, 0x4F}, left_key{0, 0x4B}, right_key{0, 0x4D},
+    up_key{0, 0x48}, insert_key{0, 0x52}, delete_key{0, 0x53}, ctrl_left{0, 0x73},
+    ctrl_right{0, 0x74}, ctrl_end{0, 0x75}, f1_key{0, 0x3B}, backspace_key{8, 0x0E},
+    tab_key{9, 0x0F}, escape_key{27, 0x01}, enter_key{13, 0x1C}, ctrl_t{20, 0x14}, ctrl_c{3, 0x2E},
+    ctrl_break{0, 0};
 
 // One thing the user does: characters typed one by one (each entered before
 // the next arrives), a burst of characters (a paste), or one key.
@@ -35,7 +35,7 @@ inline Stroke pressed(PcKey key) { return {{}, key, true}; }
 using Position = std::pair<int, int>;
 
 class Editor : public MemoryPlatform {
-protected:
+  protected:
     Editor() { init_screen(); }
 
     // Lays the strokes out on the scripted keyboard. Before each stroke the

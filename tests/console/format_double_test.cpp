@@ -22,6 +22,7 @@ struct FormatCase {
     std::string_view item;
 };
 
+// clang-format off
 const FormatCase value_table[] = {
     {0.0, " 0 "},
     {-0.0, " 0 "},
@@ -46,6 +47,7 @@ const FormatCase value_table[] = {
     {0x1.428a2f98d728bp+0, " 1.259921049894873 "},  // nearest the cube root of 2
     {std::numeric_limits<double>::denorm_min(), " 4.940656458412465D-324 "},
 };
+// clang-format on
 
 // Further forms: the widest item, the smallest normal, a plain form with zeros
 // after the digits, an exponent form of 16 digits.
@@ -223,9 +225,9 @@ TEST_P(FormatDouble, WritesSixteenDigitsOfRandomDoubles) {
 
 TEST_P(FormatDouble, RefusesInfinitiesAndNaNsWithOverflow) {
     run_state().interceptor = true;
-    for (double value : {std::numeric_limits<double>::infinity(),
-                         -std::numeric_limits<double>::infinity(),
-                         std::numeric_limits<double>::quiet_NaN()}) {
+    for (double value :
+         {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()}) {
         try {
             format_double(value);
             ADD_FAILURE() << "no error for " << value;

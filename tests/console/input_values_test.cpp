@@ -21,7 +21,7 @@ const std::string enter_a_value = "Enter a Value:";
 bool numbers_have_landed() { return scan_number("27", 0, double_item).value == 27; }
 
 class Input : public Editor {
-protected:
+  protected:
     Input() { set_position(1, 1); }
 
     // One input as the main sequence makes it: the prompt, the lines typed
@@ -50,17 +50,16 @@ TEST_F(Input, ShowsThePromptWithItsQuestionMarkAndEndsTheLine) {
 TEST_F(Input, AnEmptyPromptShowsTheQuestionMarkRightBehindTheLine) {
     print_text("Press < Enter > Please", false);
     EXPECT_EQ(input_text("", {""}), "");
-    EXPECT_TRUE(
-        screen_is(display, Cell{' ', 0x07}, {{1, 1, "Press < Enter > Please? ", 0x07}}));
+    EXPECT_TRUE(screen_is(display, Cell{' ', 0x07}, {{1, 1, "Press < Enter > Please? ", 0x07}}));
     EXPECT_EQ(position(), (Position{2, 1}));
 }
 
 TEST_F(Input, APromptIsNotMovedToANewRowButWraps) {
     set_position(1, 70);
     EXPECT_EQ(input_text(press_enter, {"x"}), "x");
-    EXPECT_TRUE(screen_is(display, Cell{' ', 0x07},
-                          {{1, 70, press_enter.substr(0, 11), 0x07},
-                           {2, 1, press_enter.substr(11) + "? x", 0x07}}));
+    EXPECT_TRUE(screen_is(
+        display, Cell{' ', 0x07},
+        {{1, 70, press_enter.substr(0, 11), 0x07}, {2, 1, press_enter.substr(11) + "? x", 0x07}}));
 }
 
 TEST_F(Input, WithoutTheLineEndFlagTheOutputStaysWhereEnterLeftIt) {
@@ -87,9 +86,9 @@ TEST_F(Input, ARejectedLineIsFollowedByAnEmptyRowRedoFromStartAndThePrompt) {
 TEST_F(Input, MessagesAreWrittenInTheCurrentAttribute) {
     set_color(12, std::nullopt);
     EXPECT_EQ(input_text("", {"\"a\"b", ""}), "");
-    EXPECT_TRUE(screen_is(display, Cell{' ', 0x07},
-                          {{1, 1, "? \"a\"b", 0x0C}, {3, 1, "Redo from start", 0x0C},
-                           {4, 1, "? ", 0x0C}}));
+    EXPECT_TRUE(
+        screen_is(display, Cell{' ', 0x07},
+                  {{1, 1, "? \"a\"b", 0x0C}, {3, 1, "Redo from start", 0x0C}, {4, 1, "? ", 0x0C}}));
 }
 
 struct TextLineCase {
@@ -97,6 +96,7 @@ struct TextLineCase {
     bool accepted;
     const char* text;
 };
+// clang-format off
 constexpr TextLineCase text_line_cases[] = {
     {"abc",          true,  "abc"     },
     {"  abc  ",      true,  "abc"     },
@@ -113,6 +113,7 @@ constexpr TextLineCase text_line_cases[] = {
     {"\"a\" b",      false, nullptr   },
     {"\"a\",",       false, nullptr   },
 };
+// clang-format on
 
 TEST_F(Input, AcceptsOrRedoesEachTextLine) {
     for (const TextLineCase& c : text_line_cases) {
@@ -207,8 +208,8 @@ TEST_F(Input, BadNumbersShowTheirLayoutsAndChangeNothing) {
     if (!numbers_have_landed())
         GTEST_SKIP() << "the number scanner has not landed yet";
     double value = -1;
-    script({typed("abc"), pressed(enter_key), typed("1E999"), pressed(enter_key),
-            typed("1.5%"), pressed(enter_key), typed("27"), pressed(enter_key)});
+    script({typed("abc"), pressed(enter_key), typed("1E999"), pressed(enter_key), typed("1.5%"),
+            pressed(enter_key), typed("27"), pressed(enter_key)});
     input_values(enter_a_value, InputDescriptor{one_double_no_question});
     EXPECT_EQ(value, -1);
     store_input_double(value);

@@ -21,6 +21,7 @@ struct ControlCase {
     PcKey key;
     KeyMeaning expected;
 };
+// clang-format off
 constexpr ControlCase control_cases[] = {
     {{0, 0x00},  edit(3) },  // Ctrl-Break as the BIOS stores it
     {{1, 0x1E},  typed(1)},  // Ctrl-A
@@ -55,6 +56,7 @@ constexpr ControlCase control_cases[] = {
     {{30, 0x07}, edit(30)},  // Ctrl-^
     {{31, 0x0C}, edit(31)},  // Ctrl-_
 };
+// clang-format on
 
 TEST(KeyTable, TranslatesEveryControlCodeOnEitherKeyboard) {
     for (bool enhanced : {false, true}) {
@@ -90,6 +92,7 @@ struct ExtendedCase {
     std::uint8_t last;
     KeyMeaning expected;
 };
+// clang-format off
 constexpr ExtendedCase extended_cases[] = {
     {0x47, 0x47, edit(11) },  // Home
     {0x4F, 0x4F, edit(14) },  // End
@@ -129,6 +132,7 @@ constexpr ExtendedCase extended_cases[] = {
     {0x4E, 0x4E, nothing  },
     {0x8D, 0xFF, nothing  },
 };
+// clang-format on
 
 TEST(KeyTable, TranslatesEveryExtendedKeyByItsScanCode) {
     for (const ExtendedCase& c : extended_cases) {

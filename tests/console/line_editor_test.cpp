@@ -27,6 +27,7 @@ std::string text_of(std::initializer_list<int> bytes) {
     return text;
 }
 
+// clang-format off
 const std::vector<EditCase> edit_cases = {
     {"typing overwrites nothing at the end", {1, 1}, {typed("abc")},
      "abc", 3, false, 0, {{1, 1, "abc", 0x07}}, {1, 4}},
@@ -133,6 +134,7 @@ const std::vector<EditCase> edit_cases = {
      {typed("ab")},
      "ab", 2, false, 0, {{2, 1, "ab", 0x07}}, {2, 3}},
 };
+// clang-format on
 
 TEST_F(Editor, EditsEachScenario) {
     for (const EditCase& c : edit_cases) {
@@ -172,8 +174,8 @@ TEST_F(Editor, EnterLeavesTheOutputPositionWhereTheCursorWas) {
     // Enter in the first row of a text spanning two rows: the next output goes
     // into that text's second row.
     set_position(1, 75);
-    EXPECT_TRUE(edit({typed("0123456789"), pressed(home_key), pressed(insert_key),
-                      pressed(enter_key)}));
+    EXPECT_TRUE(
+        edit({typed("0123456789"), pressed(home_key), pressed(insert_key), pressed(enter_key)}));
     EXPECT_EQ(line(), "0123456789");
     EXPECT_EQ(line_editor().cursor, 10);
     EXPECT_FALSE(line_editor().insert_mode);
@@ -260,8 +262,7 @@ TEST_F(Editor, StopKeysMoveToTheEndAndStop) {
         init_screen();
         set_position(1, 1);
         // A key after the stop, for the end road's wait.
-        script({typed("abcd"), pressed(home_key), pressed(insert_key), pressed(stop),
-                typed("x")});
+        script({typed("abcd"), pressed(home_key), pressed(insert_key), pressed(stop), typed("x")});
         EXPECT_EQ(exit_code_of([] { read_line(); }), 0);
         EXPECT_EQ(line_editor().cursor, 4);
         EXPECT_FALSE(line_editor().insert_mode);

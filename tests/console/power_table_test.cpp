@@ -9,9 +9,7 @@
 
 namespace {
 
-TEST(PowerOfTenTable, AgreesWithTheExactRecomputation) {
-    EXPECT_EQ(check_power_table(stderr), 0);
-}
+TEST(PowerOfTenTable, AgreesWithTheExactRecomputation) { EXPECT_EQ(check_power_table(stderr), 0); }
 
 TEST(PowerOfTenTable, FindsTheRowOfEachOctalDigit) {
     int scale = 1;
@@ -53,9 +51,9 @@ INSTANTIATE_TEST_SUITE_P(Backends, PowerOfTenScaling, both_backends(), backend_n
 // (octal 532) is 10^2, then 10^24, then 10^320, each product rounded.
 TEST_P(PowerOfTenScaling, MultipliesByOneFactorPerOctalDigit) {
     Extended one = ext_from_int64(1);
-    Extended expected = ext_mul(ext_mul(ext_mul(one, exact_power_of_ten(-2)),
-                                        exact_power_of_ten(-24)),
-                                exact_power_of_ten(-320));
+    Extended expected =
+        ext_mul(ext_mul(ext_mul(one, exact_power_of_ten(-2)), exact_power_of_ten(-24)),
+                exact_power_of_ten(-320));
     EXPECT_EQ(scale_by_power_of_ten(one, -346), expected);
     EXPECT_EQ(scale_by_power_of_ten(one, 0), one);
     EXPECT_EQ(scale_by_power_of_ten(one, 64), exact_power_of_ten(64));

@@ -10,8 +10,8 @@ TEST_F(Screen, AnItemThatWouldCrossTheEdgeStartsANewLine) {
     set_position(3, 71);
     print_text(letters(10, 'K'), false);  // ends exactly in the last column
     EXPECT_EQ(position(), Position(3, 81));
-    EXPECT_TRUE(
-        screen_is(display, {' ', 0x07}, {{2, 1, letters(10), 0x07}, {3, 71, letters(10, 'K'), 0x07}}));
+    EXPECT_TRUE(screen_is(display, {' ', 0x07},
+                          {{2, 1, letters(10), 0x07}, {3, 71, letters(10, 'K'), 0x07}}));
 }
 
 TEST_F(Screen, AnItemAtColumnOneIsWrittenAndWraps) {
@@ -47,8 +47,9 @@ TEST_F(Screen, ANumberIsItsPrintedFormAndOneBlankAfterTheFitTest) {
     set_color(15, std::nullopt);
     print_number(std::cbrt(2.0), true);
     EXPECT_EQ(position(), Position(2, 1));
-    EXPECT_TRUE(screen_is(display, {' ', 0x07},
-                          {{1, 1, "The cube root is ", 0x8E}, {1, 18, " 1.259921049894873 ", 0x0F}}));
+    EXPECT_TRUE(
+        screen_is(display, {' ', 0x07},
+                  {{1, 1, "The cube root is ", 0x8E}, {1, 18, " 1.259921049894873 ", 0x0F}}));
 
     // The whole item moves to the next row when it does not fit.
     set_position(3, 70);

@@ -13,7 +13,7 @@ constexpr std::uint8_t one_double_no_question[] = {2, 0, 1, 8};
 
 // Reads lines from redirected standard input until it ends.
 class RedirectedInput : public Editor {
-protected:
+  protected:
     std::vector<std::string> lines_until_the_end(std::string bytes) {
         redirect_stdin(std::move(bytes));
         std::vector<std::string> lines;
@@ -35,6 +35,7 @@ struct BytesCase {
     std::vector<std::string> lines;
 };
 
+// clang-format off
 const std::vector<BytesCase> bytes_cases = {
     {"a carriage return is Enter", "\r27\r\r", {"", "27", ""}},
     {"a line feed alone is Enter", "\n27\n\n", {"", "27", ""}},
@@ -50,6 +51,7 @@ const std::vector<BytesCase> bytes_cases = {
     {"other bytes are themselves, 253 and 255 included", "\xFD\xFF\xE0\x7F\r",
      {"\xFD\xFF\xE0\x7F"}},
 };
+// clang-format on
 
 }  // namespace
 
@@ -96,7 +98,8 @@ TEST_F(RedirectedInput, EndOfInputMovesToTheEndOfTheTextAndIsNotIntercepted) {
 
 TEST_F(RedirectedInput, CharactersStillPendingAtTheEndOfInputAreNotEntered) {
     // Neither 16 of them nor an edit code came: they never reach the line.
-    redirect_stdin("ab\x0B" "27");
+    redirect_stdin("ab\x0B"
+                   "27");
     set_position(4, 1);
     EXPECT_EQ(exit_code_of([] { read_line(); }), 1);
     EXPECT_EQ(run_state().error, input_past_end_error);
@@ -119,7 +122,8 @@ TEST_F(RedirectedInput, AFailedReadIsTheDeviceErrorOfItsErrno) {
 }
 
 TEST_F(RedirectedInput, CtrlCStops) {
-    redirect_stdin("ab\x03" "cd\r");
+    redirect_stdin("ab\x03"
+                   "cd\r");
     EXPECT_EQ(exit_code_of([] { read_line(); }), 0);
     EXPECT_EQ(line(), "ab");
 }
@@ -147,8 +151,8 @@ class Transcript : public Editor {};
 
 TEST_F(Transcript, TheTranscriptHoldsTheAcceptedLineOnce) {
     redirect_stdout();
-    script({typed("2x"), pressed(backspace_key), typed("7"), pressed(left_key),
-            pressed(enter_key)});
+    script(
+        {typed("2x"), pressed(backspace_key), typed("7"), pressed(left_key), pressed(enter_key)});
     input_values("Enter a Value:", InputDescriptor{one_double_no_question});
     end_input();
     EXPECT_EQ(host.stdout_bytes, "Enter a Value:27\r\n");
@@ -180,10 +184,13 @@ TEST_F(Transcript, ARedoAndTheBeepGoIntoTheTranscript) {
 
 TEST_F(Transcript, AByte255OfTheLineIsWrittenOnce) {
     redirect_stdout();
-    script({typed("a\xFF" "b"), pressed(enter_key)});
+    script({typed("a\xFF"
+                  "b"),
+            pressed(enter_key)});
     input_values("", InputDescriptor{one_text});
     end_input();
-    EXPECT_EQ(host.stdout_bytes, "? a\xFF" "b\r\n");
+    EXPECT_EQ(host.stdout_bytes, "? a\xFF"
+                                 "b\r\n");
 }
 
 TEST_F(Transcript, ThePrinterGetsTheAcceptedLineOnceNotTheEcho) {

@@ -5,7 +5,7 @@
 namespace {
 
 class RedirectedOutput : public Screen {
-protected:
+  protected:
     RedirectedOutput() {
         host.stdout_redirected = true;
         run_state().stdout_redirected = true;
@@ -37,6 +37,7 @@ struct CounterCase {
     std::string bytes;
     int columns_used;
 };
+// clang-format off
 const CounterCase counter_cases[] = {
     {"ordinary bytes count one each", "abc", 3},
     {"control codes count too", "a\x1C\x1D", 3},
@@ -48,6 +49,7 @@ const CounterCase counter_cases[] = {
     {"tab to the next stop", "abc\t", 8},
     {"tab from a stop", "abcdefgh\t", 16},
 };
+// clang-format on
 
 TEST_F(RedirectedOutput, TheOutputColumnCounterStandsInForTheColumn) {
     for (const CounterCase& c : counter_cases) {
@@ -106,11 +108,13 @@ TEST_F(RedirectedOutput, TheEditingEchoStaysOnTheDisplayAndTheAcceptedCopyGoesOu
     EXPECT_EQ(host.stdout_bytes, "Enter a Value:");
     EXPECT_TRUE(screen_is(display, {' ', 0x07}, {{1, 1, "27", 0x07}}));
     text_screen().line_copy = true;
-    write_text("2\xFF\xFF" "7");  // a 255 of the line comes doubled
+    write_text("2\xFF\xFF"
+               "7");  // a 255 of the line comes doubled
     text_screen().line_copy = false;
     text_screen().echo_mode = false;
     new_line();
-    EXPECT_EQ(host.stdout_bytes, "Enter a Value:2\xFF" "7\r\n");
+    EXPECT_EQ(host.stdout_bytes, "Enter a Value:2\xFF"
+                                 "7\r\n");
     EXPECT_TRUE(screen_is(display, {' ', 0x07}, {{1, 1, "27", 0x07}}));
 }
 
@@ -124,8 +128,9 @@ TEST_F(Screen, ThePrinterGetsEveryByteHandledAfterTheScreen) {
     write_char(0);
     write_char(10);
     EXPECT_EQ(host.printer_bytes, std::string("ab\r\nc\x07\x09\x1C\0\r\n", 11));
-    EXPECT_TRUE(screen_is(display, {' ', 0x07}, {{1, 1, "ab", 0x07}, {2, 1, "c", 0x07},
-                                                 {2, 10, std::string(1, '\0'), 0x07}}));
+    EXPECT_TRUE(
+        screen_is(display, {' ', 0x07},
+                  {{1, 1, "ab", 0x07}, {2, 1, "c", 0x07}, {2, 10, std::string(1, '\0'), 0x07}}));
     text_screen().printer_echo = false;
     write_text("gone");
     EXPECT_EQ(host.printer_bytes.size(), 11u);

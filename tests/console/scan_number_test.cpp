@@ -28,6 +28,7 @@ constexpr std::uint64_t bits_of(double value) { return std::bit_cast<std::uint64
 
 // The syntax of a typed number: blanks, signs, point, exponent, suffixes,
 // radix numbers, terminators.
+// clang-format off
 const TypedCase syntax_cases[] = {
     {"12", Answer::value, bits_of(12)},
     {" 12 ", Answer::value, bits_of(12)},
@@ -114,10 +115,12 @@ const TypedCase syntax_cases[] = {
     {"&H1F\r", Answer::redo},                   // a carriage return is no separator
     {"&HG", Answer::redo},
 };
+// clang-format on
 
 // The decimal conversion, to the bit, including where it is not the nearest
 // double: 0.01207 and its family, and 0.002877 and 0.005754, whose scaled
 // value is a tie between two doubles that goes to the even one, above.
+// clang-format off
 const TypedCase conversion_cases[] = {
     {"0.01207", Answer::value, 0x3F88B827FA1A0CF1},  // nearest is ...CF2
     {"0.002877", Answer::value, 0x3F6791819D2391D6}, // nearest is ...1D5
@@ -148,6 +151,7 @@ const TypedCase conversion_cases[] = {
     {"1E-99999", Answer::value, 0},
     {"1E99999", Answer::overflow},
 };
+// clang-format on
 
 struct SameCase {
     std::string_view typed;
@@ -204,7 +208,8 @@ TEST_P(ScanNumber, IgnoresDigitsPastTheEighteenthAndCapsTheExponent) {
         TypedValue typed = read_typed_value(c.typed), same = read_typed_value(c.same_as);
         ASSERT_EQ(typed.outcome, TypedValue::accepted);
         ASSERT_EQ(same.outcome, TypedValue::accepted);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(typed.value), std::bit_cast<std::uint64_t>(same.value));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(typed.value),
+                  std::bit_cast<std::uint64_t>(same.value));
     }
     // 32460 zeros after the point: capped at 32767, the exponent leaves
     // 10^306; uncapped, 32800 would have overflowed.
@@ -247,8 +252,8 @@ TEST_P(ScanNumber, ConvertsRandomTextsWithinOneUnitInTheLastPlace) {
         int point = static_cast<int>(random() % (digit_count + 1));
         int magnitude = static_cast<int>(random() % 581) - 290;  // the value is about 10^magnitude
         int exponent = magnitude - point;
-        std::string typed = digits.substr(0, point) + "." + digits.substr(point) + "E" +
-                            std::to_string(exponent);
+        std::string typed =
+            digits.substr(0, point) + "." + digits.substr(point) + "E" + std::to_string(exponent);
         SCOPED_TRACE(typed);
         TypedValue result = read_typed_value(typed);
         ASSERT_EQ(result.outcome, TypedValue::accepted);

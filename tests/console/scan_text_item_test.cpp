@@ -13,6 +13,7 @@ struct TextCase {
     std::size_t end;
     char terminator;
 };
+// clang-format off
 constexpr TextCase text_cases[] = {
     {"abc",             0, "abc",           3,  0  },  // the whole line
     {"  abc  ",         0, "abc",           7,  0  },  // blanks cut on both sides
@@ -32,6 +33,7 @@ constexpr TextCase text_cases[] = {
     {"AbC dEf",         0, "AbC dEf",       7,  0  },  // case and inner blanks as typed
     {std::string_view("ab\0cd", 5), 0, "ab", 2, 0  },  // a zero byte ends the line
 };
+// clang-format on
 
 TEST(ScanTextItem, ScansEachCase) {
     for (const TextCase& c : text_cases) {

@@ -11,7 +11,7 @@
 #include "tests/support/screen_check.h"
 
 class Screen : public MemoryPlatform {
-protected:
+  protected:
     Screen() { init_screen(); }
 
     // Starts over on a display of another geometry.
@@ -20,9 +20,7 @@ protected:
         init_screen();
     }
 
-    std::pair<int, int> position() const {
-        return {text_screen().row, text_screen().column};
-    }
+    std::pair<int, int> position() const { return {text_screen().row, text_screen().column}; }
     std::pair<int, int> display_cursor() {
         const CursorState cursor = display.cursor();
         return {cursor.row, cursor.column};

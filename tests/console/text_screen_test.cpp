@@ -7,6 +7,7 @@ struct ColorCase {
     std::optional<int> background;
     std::uint8_t attribute;  // after this call and the ones before it
 };
+// clang-format off
 constexpr ColorCase color_cases[] = {
     {15, 1, 0x1F},             // white on blue
     {15, std::nullopt, 0x1F},  // a value left out keeps the current one
@@ -18,11 +19,12 @@ constexpr ColorCase color_cases[] = {
     {std::nullopt, 9, 0x15},   // a background of 8 and up shows as background - 8
     {31, 15, 0xFF},
 };
+// clang-format on
 
 TEST_F(Screen, TheAttributeFollowsTheCurrentColours) {
     for (const ColorCase& c : color_cases) {
-        SCOPED_TRACE(testing::Message() << c.foreground.value_or(-1) << "/"
-                                        << c.background.value_or(-1));
+        SCOPED_TRACE(testing::Message()
+                     << c.foreground.value_or(-1) << "/" << c.background.value_or(-1));
         set_color(c.foreground, c.background);
         EXPECT_EQ(text_screen().attribute.value, c.attribute);
     }
@@ -95,8 +97,9 @@ TEST_F(Screen, TheLabelRowShowsOneNumberedFieldPerEightColumns) {
     EXPECT_TRUE(text_screen().label_row_on);
     EXPECT_EQ(position(), Position(7, 9));
     EXPECT_TRUE(screen_is(display, {' ', 0x07},
-                          {{25, 1, "1       2       3       4       5       6       7       8  "
-                                   "     9       10      ",
+                          {{25, 1,
+                            "1       2       3       4       5       6       7       8  "
+                            "     9       10      ",
                             0x70}}));
     set_color(7, 0);
     toggle_label_row();
@@ -108,8 +111,8 @@ TEST_F(Screen, FortyColumnsHoldFiveLabelFields) {
     start_on(40, 25);
     clear_screen();
     toggle_label_row();
-    EXPECT_TRUE(
-        screen_is(display, {' ', 0x07}, {{25, 1, "1       2       3       4       5       ", 0x07}}));
+    EXPECT_TRUE(screen_is(display, {' ', 0x07},
+                          {{25, 1, "1       2       3       4       5       ", 0x07}}));
 }
 
 TEST_F(Screen, TheLabelRowOfFiftyRowsIsRowFifty) {
@@ -168,8 +171,8 @@ TEST_F(MemoryPlatform, InitScreenTakesTheGeometryFromTheDisplay) {
 TEST_F(MemoryPlatform, ACursorOnTheLastRowMakesRoomByScrollingAtFirstUse) {
     for (int row = 1; row <= 25; ++row) {
         const std::string text = "line " + std::to_string(row);
-        display.write_cells(row, 1, reinterpret_cast<const std::uint8_t*>(text.data()),
-                            text.size(), 0x1E);
+        display.write_cells(row, 1, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+                            0x1E);
     }
     display.set_start_cursor(CursorState{25, 8});
     init_screen();

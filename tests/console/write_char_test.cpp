@@ -9,7 +9,7 @@ struct Geometry {
 constexpr Geometry geometries[] = {{80, 25}, {40, 25}, {80, 50}};
 
 class EveryGeometry : public Screen, public ::testing::WithParamInterface<Geometry> {
-protected:
+  protected:
     EveryGeometry() { start_on(GetParam().columns, GetParam().rows); }
     int width() const { return GetParam().columns; }
     int bottom() const { return GetParam().rows - 1; }
@@ -41,9 +41,9 @@ TEST_P(EveryGeometry, OneCharacterMoreThanTheRowWrapsOntoTheNextRow) {
     clear_screen();
     print_text(letters(width() + 1), false);
     EXPECT_EQ(position(), Position(2, 2));
-    EXPECT_TRUE(screen_is(display, {' ', 0x07},
-                          {{1, 1, letters(width()), 0x07},
-                           {2, 1, letters(width() + 1).substr(width()), 0x07}}));
+    EXPECT_TRUE(screen_is(
+        display, {' ', 0x07},
+        {{1, 1, letters(width()), 0x07}, {2, 1, letters(width() + 1).substr(width()), 0x07}}));
 }
 
 TEST_P(EveryGeometry, ALineEndOnTheWindowBottomScrollsTheWindowOnly) {
@@ -56,8 +56,8 @@ TEST_P(EveryGeometry, ALineEndOnTheWindowBottomScrollsTheWindowOnly) {
     EXPECT_EQ(position(), Position(bottom(), 1));
     std::vector<Span> expected;
     for (int row = 1; row < bottom(); ++row)
-        expected.push_back({row, 1, std::string(1, static_cast<char>('a' + (row + 1) % 26)) + "x",
-                            0x07});
+        expected.push_back(
+            {row, 1, std::string(1, static_cast<char>('a' + (row + 1) % 26)) + "x", 0x07});
     expected.push_back({bottom(), 1, blanks(width()), 0x1F});
     std::string labels;
     for (int field = 1; field <= width() / 8; ++field)
@@ -135,6 +135,7 @@ struct ControlCase {
     std::uint8_t code;
     Position to;
 };
+// clang-format off
 constexpr ControlCase control_cases[] = {
     {"home",                               {12, 40}, 11, {1, 1}},
     {"right",                              {5, 10},  28, {5, 11}},
@@ -158,6 +159,7 @@ constexpr ControlCase control_cases[] = {
     {"line feed",                          {5, 10},  10, {6, 1}},
     {"bel leaves the position",            {5, 10},  7,  {5, 10}},
 };
+// clang-format on
 
 TEST_F(Screen, CursorMovingCodesMoveTheOutputPositionAndWriteNothing) {
     for (const ControlCase& c : control_cases) {
@@ -180,14 +182,14 @@ TEST_F(Screen, BelSoundsTheDisplaysBeep) {
 TEST_F(Screen, TabWritesAtLeastOneBlankUpToTheNextStop) {
     clear_screen();
     set_color(15, 1);
-    write_text("ab\t|");           // blanks in columns 3..8
+    write_text("ab\t|");  // blanks in columns 3..8
     set_position(2, 9);
-    write_text("\t|");             // at a stop: a whole tab's width
+    write_text("\t|");  // at a stop: a whole tab's width
     set_position(3, 80);
-    write_text("\t|");             // the last column: one blank, then the wrap is owed
+    write_text("\t|");  // the last column: one blank, then the wrap is owed
     EXPECT_EQ(position(), Position(4, 2));
     set_position(5, 81);
-    write_text("\t|");             // an owed wrap is taken before the blanks
+    write_text("\t|");  // an owed wrap is taken before the blanks
     EXPECT_EQ(position(), Position(6, 10));
     EXPECT_TRUE(screen_is(display, {' ', 0x07},
                           {{1, 1, "ab      |", 0x1F},
@@ -205,8 +207,9 @@ TEST_F(Screen, FormFeedBlanksTheWindowRedrawsTheLabelRowAndGoesHome) {
     write_char(12);
     EXPECT_EQ(position(), Position(1, 1));
     EXPECT_TRUE(screen_is(display, {' ', 0x4E},
-                          {{25, 1, "1       2       3       4       5       6       7       8    "
-                                   "   9       10      ",
+                          {{25, 1,
+                            "1       2       3       4       5       6       7       8    "
+                            "   9       10      ",
                             0x4E}}));
 }
 
@@ -252,10 +255,10 @@ TEST_F(Screen, EchoModeMarkedBytesAct) {
     clear_screen();
     text_screen().echo_mode = true;
     write_text("abc");
-    write_text("\xFF\x08");          // a marked backspace blanks the cell to the left
+    write_text("\xFF\x08");  // a marked backspace blanks the cell to the left
     EXPECT_EQ(position(), Position(1, 3));
-    write_text("\xFF\xFF");          // a marked 255 is its glyph
-    write_text("\xFF\x41");          // any other marked byte writes nothing
+    write_text("\xFF\xFF");  // a marked 255 is its glyph
+    write_text("\xFF\x41");  // any other marked byte writes nothing
     EXPECT_EQ(position(), Position(1, 4));
     write_text("\xFF\x1D\xFF\x1D");  // marked moves act as in the table
     EXPECT_EQ(position(), Position(1, 2));
@@ -264,19 +267,20 @@ TEST_F(Screen, EchoModeMarkedBytesAct) {
     EXPECT_EQ(position(), Position(3, 9));
     write_text("\xFF\x07");
     EXPECT_EQ(display.beeps, 1);
-    write_text("\xFF\x15");          // a marked 21 switches the labels
+    write_text("\xFF\x15");  // a marked 21 switches the labels
     EXPECT_TRUE(text_screen().label_row_on);
     set_position(2, 1);
     write_char(255);
-    write_char(8);                   // at column 1 a marked backspace does nothing
+    write_char(8);  // at column 1 a marked backspace does nothing
     EXPECT_EQ(position(), Position(2, 1));
     write_char(255);
     write_char(11);
     EXPECT_EQ(position(), Position(1, 1));
     EXPECT_TRUE(screen_is(display, {' ', 0x07},
                           {{1, 1, "ab\xFF", 0x07},
-                           {25, 1, "1       2       3       4       5       6       7       8  "
-                                   "     9       10      ",
+                           {25, 1,
+                            "1       2       3       4       5       6       7       8  "
+                            "     9       10      ",
                             0x07}}));
 }
 

@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         hardware.terminator != software.terminator ||
         hardware.printed.view() != software.printed.view())
         std::abort();
-    if (hardware.refused && hardware.error != overflow_error && hardware.error != type_mismatch_error)
+    if (hardware.refused && hardware.error != overflow_error &&
+        hardware.error != type_mismatch_error)
         std::abort();
     if (!hardware.refused && hardware.end > size)
         std::abort();

@@ -19,7 +19,7 @@ namespace {
 
 // The terminal display's cells and bytes, with the emulator as its terminal.
 class EmulatedTerminalDisplay : public Display {
-public:
+  public:
     EmulatedTerminalDisplay(int columns, int rows, TerminalTraits traits)
         : screen(columns >= 80 ? 80 : 40, rows == 43 || rows == 50 ? rows : 25, traits, columns,
                  rows),
@@ -72,8 +72,8 @@ public:
                 return ::testing::AssertionFailure()
                        << "cell " << r << "," << c << " holds " << int(want.character) << "/"
                        << int(want.attribute) << ", shows U+" << std::hex
-                       << std::uint32_t(got.character) << std::dec << " " << got.foreground
-                       << "/" << got.background << (got.blink ? " blink" : "");
+                       << std::uint32_t(got.character) << std::dec << " " << got.foreground << "/"
+                       << got.background << (got.blink ? " blink" : "");
         }
     }
     return ::testing::AssertionSuccess();
@@ -115,9 +115,12 @@ TEST(ConsoleOnTerminal, TheEmulatorShowsTheConsolesCells) {
                 case 1:
                     set_color(pick(0, 31), pick(0, 15));
                     break;
-                case 2: case 3: case 4: {  // texts, some longer than a row
+                case 2:
+                case 3:
+                case 4: {  // texts, some longer than a row
                     std::string text(static_cast<std::size_t>(pick(0, 100)), 'x');
-                    for (char& ch : text) ch = static_cast<char>(pick(32, 126));
+                    for (char& ch : text)
+                        ch = static_cast<char>(pick(32, 126));
                     print_text(text, pick(0, 1) == 1);
                     break;
                 }
@@ -134,8 +137,10 @@ TEST(ConsoleOnTerminal, TheEmulatorShowsTheConsolesCells) {
                     set_position(pick(1, text_screen().window_bottom), pick(1, screen_width()));
                     break;
                 case 9:
-                    if (pick(0, 1)) show_cursor(pick(0, 1) ? overwrite_cursor : insert_cursor);
-                    else hide_cursor();
+                    if (pick(0, 1))
+                        show_cursor(pick(0, 1) ? overwrite_cursor : insert_cursor);
+                    else
+                        hide_cursor();
                     break;
                 }
                 if (pick(0, 6) == 0) {

@@ -12,7 +12,9 @@ namespace {
 
 using Kind = KeyEvent::Kind;
 
-KeyEvent key(std::uint8_t character, std::uint8_t scan) { return {Kind::key, {character, scan}, 0, 0}; }
+KeyEvent key(std::uint8_t character, std::uint8_t scan) {
+    return {Kind::key, {character, scan}, 0, 0};
+}
 KeyEvent beep() { return {Kind::beep, {}, 0, 0}; }
 KeyEvent report(int row, int column) { return {Kind::cursor_report, {}, row, column}; }
 KeyEvent attributes() { return {Kind::device_attributes, {}, 0, 0}; }
@@ -22,10 +24,18 @@ std::string describe(const std::vector<KeyEvent>& events) {
     char buffer[32];
     for (const KeyEvent& e : events) {
         switch (e.kind) {
-        case Kind::key: std::snprintf(buffer, sizeof buffer, "(%02X,%02X) ", e.key.character, e.key.scan); break;
-        case Kind::cursor_report: std::snprintf(buffer, sizeof buffer, "report(%d,%d) ", e.row, e.column); break;
-        case Kind::device_attributes: std::snprintf(buffer, sizeof buffer, "DA1 "); break;
-        case Kind::beep: std::snprintf(buffer, sizeof buffer, "beep "); break;
+        case Kind::key:
+            std::snprintf(buffer, sizeof buffer, "(%02X,%02X) ", e.key.character, e.key.scan);
+            break;
+        case Kind::cursor_report:
+            std::snprintf(buffer, sizeof buffer, "report(%d,%d) ", e.row, e.column);
+            break;
+        case Kind::device_attributes:
+            std::snprintf(buffer, sizeof buffer, "DA1 ");
+            break;
+        case Kind::beep:
+            std::snprintf(buffer, sizeof buffer, "beep ");
+            break;
         }
         text += buffer;
     }
@@ -52,6 +62,7 @@ struct KeyCase {
     PcKey pc;
 };
 
+// clang-format off
 constexpr KeyCase key_cases[] = {
     // Bytes of their own (the tty's erase byte is DEL).
     {"Enter", "\r", {0x0D, 0x1C}},
@@ -230,10 +241,12 @@ constexpr KeyCase key_cases[] = {
     {"Alt-X, CSI u", "\x1b[120;3u", {0x00, 0x2D}},
     {"Ctrl-Enter, modifyOtherKeys", "\x1b[27;5;13~", {0x0A, 0x1C}},
 };
+// clang-format on
 
 std::vector<KeyEvent> events_of(std::initializer_list<const KeyCase*> cases) {
     std::vector<KeyEvent> events;
-    for (const KeyCase* c : cases) events.push_back(key(c->pc.character, c->pc.scan));
+    for (const KeyCase* c : cases)
+        events.push_back(key(c->pc.character, c->pc.scan));
     return events;
 }
 
@@ -276,7 +289,7 @@ TEST(KeyDecoder, SplitsOneReadIntoAllItsKeys) {
 
 TEST(KeyDecoder, TellsALoneEscFromASequenceByTheTimeout) {
     struct Step {
-        std::string_view bytes;  // fed first
+        std::string_view bytes;          // fed first
         std::chrono::milliseconds idle;  // then this much time passes
     };
     struct TimeoutCase {
@@ -284,6 +297,7 @@ TEST(KeyDecoder, TellsALoneEscFromASequenceByTheTimeout) {
         std::vector<Step> steps;
         std::vector<KeyEvent> expected;
     };
+    // clang-format off
     const TimeoutCase cases[] = {
         {"Esc: nothing before the timeout", {{"\x1b", 24ms}}, {}},
         {"Esc at the timeout", {{"\x1b", 24ms}, {"", 1ms}}, {key(0x1B, 0x01)}},
@@ -309,6 +323,7 @@ TEST(KeyDecoder, TellsALoneEscFromASequenceByTheTimeout) {
         {"ESC ] and a key: Alt-], then the key", {{"\x1b]\x1b[A", 0ms}},
          {key(0x00, 0x1B), key(0xE0, 0x48)}},
     };
+    // clang-format on
     for (const TimeoutCase& c : cases) {
         SCOPED_TRACE(c.name);
         KeyDecoder decoder;
@@ -347,6 +362,7 @@ TEST(KeyDecoder, DropsUnknownSequencesWholeAndNeverTypesThem) {
         std::string_view bytes;
         std::vector<KeyEvent> expected;
     };
+    // clang-format off
     const DropCase cases[] = {
         {"bracketed paste markers", "\x1b[200~ab\x1b[201~", {key(0x61, 0x1E), key(0x62, 0x30)}},
         {"focus reports", "\x1b[I\x1b[O", {}},
@@ -369,6 +385,7 @@ TEST(KeyDecoder, DropsUnknownSequencesWholeAndNeverTypesThem) {
         {"a version report (DCS), not Alt-P", "\x1bP>|tmux 3.3a\x1b\\x", {key(0x78, 0x2D)}},
         {"an APC string", "\x1b_Gi=1;OK\x1b\\", {}},
     };
+    // clang-format on
     for (const DropCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(describe(decode(c.bytes)), describe(c.expected));
@@ -400,6 +417,7 @@ TEST(KeyDecoder, EntersTypedUtf8AsCodePage437Bytes) {
         std::string_view bytes;
         std::vector<KeyEvent> expected;
     };
+    // clang-format off
     const TextCase cases[] = {
         {"e acute", "\xc3\xa9", {key(0x82, 0x00)}},
         {"pound", "\xc2\xa3", {key(0x9C, 0x00)}},
@@ -421,6 +439,7 @@ TEST(KeyDecoder, EntersTypedUtf8AsCodePage437Bytes) {
         {"a surrogate", "\xed\xa0\x80", {beep()}},
         {"Alt with a character beyond ASCII: the character", "\x1b\xc3\xa9", {key(0x82, 0x00)}},
     };
+    // clang-format on
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(describe(decode(c.bytes)), describe(c.expected));
@@ -469,14 +488,16 @@ TEST(KeyDecoder, ReadsTheEscapeSequencesTerminfoNamesForTheKeys) {
     std::vector<TerminfoKey> linux_console = terminfo_keys("linux");
     auto has = [](const std::vector<TerminfoKey>& keys, std::string_view sequence, PcKey pc) {
         for (const TerminfoKey& k : keys)
-            if (k.sequence == sequence && k.key == pc) return true;
+            if (k.sequence == sequence && k.key == pc)
+                return true;
         return false;
     };
     EXPECT_TRUE(has(xterm, "\x1bOH", {0xE0, 0x47}));
     EXPECT_TRUE(has(xterm, "\x1b[1;5D", {0xE0, 0x73}));
     EXPECT_TRUE(has(linux_console, "\x1b[[A", {0x00, 0x3B}));
     EXPECT_TRUE(has(linux_console, "\x1b\t", {0x00, 0x0F}));
-    for (const TerminfoKey& k : xterm) EXPECT_EQ(k.sequence.front(), '\x1b');
+    for (const TerminfoKey& k : xterm)
+        EXPECT_EQ(k.sequence.front(), '\x1b');
     EXPECT_TRUE(terminfo_keys("no-such-terminal-here").empty());
     EXPECT_TRUE(terminfo_keys("").empty());
 }

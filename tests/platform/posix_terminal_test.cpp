@@ -46,14 +46,16 @@ Choice choose_in_child(int stdin_fd, int stdout_fd) {
     pid_t child = fork();
     if (child == 0) {
         int redirect[2];
-        if (pipe(redirect) != 0) _exit(1);
+        if (pipe(redirect) != 0)
+            _exit(1);
         dup2(stdin_fd >= 0 ? stdin_fd : redirect[0], STDIN_FILENO);
         dup2(stdout_fd >= 0 ? stdout_fd : redirect[1], STDOUT_FILENO);
         PosixTerminal terminal;
         Choice choice{terminal.has_terminal(), terminal.reads_keys(), terminal.output_fd(),
                       terminal.input_fd()};
         terminal.write_all("hello");
-        if (write(report[1], &choice, sizeof choice) != sizeof choice) _exit(1);
+        if (write(report[1], &choice, sizeof choice) != sizeof choice)
+            _exit(1);
         _exit(0);
     }
     close(report[1]);
@@ -167,7 +169,8 @@ TEST(PosixTerminal, WritesLargeOutputWholeAndNeverMakesTheTerminalNonBlocking) {
     PosixTerminal terminal(pty.slave(), pty.slave());
     terminal.take();  // no output processing: the bytes arrive as written
     std::string big(200000, 'x');
-    for (std::size_t i = 0; i < big.size(); i += 97) big[i] = static_cast<char>('a' + i % 26);
+    for (std::size_t i = 0; i < big.size(); i += 97)
+        big[i] = static_cast<char>('a' + i % 26);
     big += "<end>";
     std::string received;
     std::thread reader([&] { received = pty.read_output(10s, "<end>"); });
@@ -192,7 +195,8 @@ TEST(PosixTerminal, WakeMakesTheWakeDescriptorReadableUntilDrained) {
     PosixTerminal terminal(-1, -1);
     pollfd wake{terminal.wake_fd(), POLLIN, 0};
     EXPECT_EQ(poll(&wake, 1, 0), 0);
-    for (int i = 0; i < 100000; ++i) terminal.wake();  // a full pipe never blocks
+    for (int i = 0; i < 100000; ++i)
+        terminal.wake();  // a full pipe never blocks
     EXPECT_EQ(poll(&wake, 1, 0), 1);
     terminal.drain_wake();
     EXPECT_EQ(poll(&wake, 1, 0), 0);

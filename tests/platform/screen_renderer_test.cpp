@@ -15,8 +15,8 @@ namespace {
 
 struct Terminal {
     const char* name;
-    int width, height;     // the display
-    int columns, rows;     // the terminal
+    int width, height;  // the display
+    int columns, rows;  // the terminal
     TerminalTraits traits;
 };
 
@@ -38,7 +38,8 @@ const Terminal terminals[] = {
 };
 
 char32_t expected_glyph(std::uint8_t byte, GlyphTable::Form form) {
-    if (byte == 0x00 || byte == 0xFF) return U' ';
+    if (byte == 0x00 || byte == 0xFF)
+        return U' ';
     if (form == GlyphTable::Form::ascii ||
         (form == GlyphTable::Form::utf8_narrow && cp437_ambiguous(byte)))
         return static_cast<char32_t>(cp437_ascii_stand_in(byte));
@@ -60,11 +61,10 @@ std::uint32_t rgb_of(int number) {
             EmulatedCell got = emulator.cell(r, c);
             char32_t glyph = expected_glyph(want.character, t.traits.glyphs);
             int fg = want.attribute & 15, bg = (want.attribute >> 4) & 7;
-            bool colours_ok = t.traits.truecolor
-                                  ? got.rgb && got.foreground_rgb == rgb_of(fg) &&
-                                        got.background_rgb == rgb_of(bg)
-                                  : got.foreground == ansi_colour_index(fg) &&
-                                        got.background == ansi_colour_index(bg);
+            bool colours_ok = t.traits.truecolor ? got.rgb && got.foreground_rgb == rgb_of(fg) &&
+                                                       got.background_rgb == rgb_of(bg)
+                                                 : got.foreground == ansi_colour_index(fg) &&
+                                                       got.background == ansi_colour_index(bg);
             bool blink_ok = glyph == U' ' || got.blink == ((want.attribute & 0x80) != 0);
             if (got.character != glyph || !colours_ok || !blink_ok)
                 return ::testing::AssertionFailure()
@@ -91,7 +91,7 @@ std::uint32_t rgb_of(int number) {
 // Display operations as the console issues them, at random: runs of any byte,
 // window scrolls, clears, rectangles, cursor moves and shapes.
 class RandomConsole {
-public:
+  public:
     RandomConsole(ScreenRenderer& screen, unsigned seed) : screen_(screen), random_(seed) {}
 
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
@@ -99,14 +99,18 @@ public:
     std::uint8_t attribute() {
         // Mostly the few attributes a program uses, sometimes any.
         static constexpr std::uint8_t common[] = {0x07, 0x1F, 0x0F, 0x8E, 0x0C, 0x03, 0x05};
-        if (pick(0, 3) > 0) return common[pick(0, 6)];
+        if (pick(0, 3) > 0)
+            return common[pick(0, 6)];
         return static_cast<std::uint8_t>(pick(0, 255));
     }
 
     void step() {
         int w = screen_.width(), h = screen_.height();
         switch (pick(0, 11)) {
-        case 0: case 1: case 2: case 3: {  // a run of text
+        case 0:
+        case 1:
+        case 2:
+        case 3: {  // a run of text
             int row = pick(1, h), column = pick(1, w);
             int count = pick(1, w - column + 1);
             std::vector<std::uint8_t> text(static_cast<std::size_t>(count));
@@ -116,8 +120,10 @@ public:
             screen_.write_cells(row, column, text.data(), text.size(), attribute());
             break;
         }
-        case 4: case 5:  // the window scrolls, once or several times
-            for (int n = pick(1, 3); n > 0; --n) screen_.scroll_up(1, 1, h - 1, w, attribute());
+        case 4:
+        case 5:  // the window scrolls, once or several times
+            for (int n = pick(1, 3); n > 0; --n)
+                screen_.scroll_up(1, 1, h - 1, w, attribute());
             break;
         case 6: {  // a rectangle scrolls
             int top = pick(1, h), bottom = pick(top, h);
@@ -150,7 +156,7 @@ public:
         }
     }
 
-private:
+  private:
     ScreenRenderer& screen_;
     std::mt19937 random_;
 };
@@ -168,7 +174,8 @@ TEST(ScreenRenderer, TheEmulatorShowsTheCellsAfterRandomOperations) {
             screen.hide_cursor();
             for (int step = 0; step < 80; ++step) {
                 console.step();
-                if (console.pick(0, 5) != 0) continue;
+                if (console.pick(0, 5) != 0)
+                    continue;
                 if (console.pick(0, 15) == 0) {
                     // Stopped and continued: restored, set up again, repainted.
                     emulator.feed(screen.restore_bytes());
@@ -188,7 +195,8 @@ TEST(ScreenRenderer, NoCellByteReachesTheTerminalAsAControlCode) {
     for (const TerminalTraits& traits : {bce, ascii}) {
         ScreenRenderer screen(80, 25, traits, 80, 25);
         std::uint8_t all[256];
-        for (int b = 0; b < 256; ++b) all[b] = static_cast<std::uint8_t>(b);
+        for (int b = 0; b < 256; ++b)
+            all[b] = static_cast<std::uint8_t>(b);
         screen.fill(1, 1, 25, 80, 0x07);
         screen.hide_cursor();
         for (int row = 0; row < 4; ++row)
@@ -212,7 +220,8 @@ TEST(ScreenRenderer, NoCellByteReachesTheTerminalAsAControlCode) {
             int length = b >= 0xE0 ? 3 : 2;
             ASSERT_GE(b, 0xC2);
             char32_t cp = length == 2 ? (b & 0x1F) : (b & 0x0F);
-            for (int k = 1; k < length; ++k) cp = cp << 6 | (bytes[i + k] & 0x3F);
+            for (int k = 1; k < length; ++k)
+                cp = cp << 6 | (bytes[i + k] & 0x3F);
             ASSERT_FALSE(cp >= 0x80 && cp <= 0x9F);
             i += static_cast<std::size_t>(length);
         }
@@ -228,6 +237,7 @@ TEST(ScreenRenderer, SendsTheFullSgrStateOfEachAttribute) {
         TerminalTraits traits;
         const char* sgr;
     };
+    // clang-format off
     const Case cases[] = {
         {0x07, bce, "\x1b[0;37;40m"},            // light grey on black: not the default colours
         {0x1F, bce, "\x1b[0;97;44m"},            // white on blue: PC blue is ANSI 4
@@ -236,6 +246,7 @@ TEST(ScreenRenderer, SendsTheFullSgrStateOfEachAttribute) {
         {0x06, bce, "\x1b[0;33;40m"},            // brown is ANSI 3
         {0x06, truecolor_bce, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},  // and exactly AA5500
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.attribute));
         ScreenRenderer screen(80, 25, c.traits, 80, 25);
@@ -266,7 +277,8 @@ TEST(ScreenRenderer, LeavesUndrawnCellsAndBlanksOutsideTheDisplayOnce) {
     TerminalEmulator emulator(60, 30);
     // The shell's leftover text, everywhere.
     std::string leftover;
-    for (int r = 1; r <= 30; ++r) leftover += "\x1b[" + std::to_string(r) + ";1H" + std::string(60, 'z');
+    for (int r = 1; r <= 30; ++r)
+        leftover += "\x1b[" + std::to_string(r) + ";1H" + std::string(60, 'z');
     emulator.feed(leftover);
     std::uint8_t text[] = {'h', 'i'};
     screen.write_cells(2, 5, text, 2, 0x1F);
@@ -276,7 +288,7 @@ TEST(ScreenRenderer, LeavesUndrawnCellsAndBlanksOutsideTheDisplayOnce) {
     emulator.feed(bytes);
     EXPECT_EQ(emulator.cell(2, 5).character, U'h');
     EXPECT_EQ(emulator.cell(2, 6).character, U'i');
-    EXPECT_EQ(emulator.cell(2, 4).character, U'z');   // never drawn: still the shell's
+    EXPECT_EQ(emulator.cell(2, 4).character, U'z');  // never drawn: still the shell's
     EXPECT_EQ(emulator.cell(25, 40).character, U'z');
     for (int r = 1; r <= 30; ++r) {
         EXPECT_EQ(emulator.cell(r, 41).character, U' ') << r;
@@ -311,7 +323,10 @@ TEST(ScreenRenderer, SendsAWindowScrollAsAScrollOfTheRegion) {
         EXPECT_LT(scroll.size(), 220u) << scroll.size();
         EXPECT_TRUE(shows_every_cell(screen, emulator, {"scroll", 80, 25, 80, 25, traits}));
         EXPECT_EQ(emulator.cell(25, 6).character, U'2');  // the label row stays
-        EXPECT_NE(screen.restore_bytes().find("\x1b" "7\x1b[r\x1b" "8"), std::string::npos);
+        EXPECT_NE(screen.restore_bytes().find("\x1b"
+                                              "7\x1b[r\x1b"
+                                              "8"),
+                  std::string::npos);
     }
 }
 
@@ -327,7 +342,8 @@ TEST(ScreenRenderer, RepaintsWhatFitsAfterEachResize) {
     };
     for (Size size : {Size{60, 20}, Size{100, 30}, Size{80, 24}, Size{80, 25}}) {
         SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
-        for (int step = 0; step < 40; ++step) console.step();
+        for (int step = 0; step < 40; ++step)
+            console.step();
         std::string bytes;
         screen.render(bytes);
         emulator.feed(bytes);
@@ -354,12 +370,14 @@ TEST(ScreenRenderer, ShapesTheCursorPerTerminal) {
         const char* bytes;
         const char* restore;
     };
+    // clang-format off
     const Case cases[] = {
         {bce, overwrite_cursor, "\x1b[3 q", "\x1b[0 q"},          // underline
         {bce, insert_cursor, "\x1b[1 q", "\x1b[0 q"},             // no half block: block
         {linux_narrow, overwrite_cursor, "\x1b[?2c", "\x1b[?0c"}, // the console's underline
         {linux_narrow, insert_cursor, "\x1b[?4c", "\x1b[?0c"},    // its lower half
     };
+    // clang-format on
     for (const Case& c : cases) {
         ScreenRenderer screen(80, 25, c.traits, 80, 25);
         EXPECT_EQ(screen.restore_bytes().find(c.restore), std::string::npos);  // never changed

@@ -24,9 +24,10 @@ namespace {
 // Sets an environment variable for one scope (the terminal reads TERM and
 // COLORTERM when it is made).
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
+        if (const char* old = std::getenv(name))
+            old_ = old;
         if (value)
             setenv(name, value, 1);
         else
@@ -39,7 +40,7 @@ public:
             unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -66,8 +67,12 @@ void draw_something(PosixDisplay& display) {
 constexpr std::string_view set_up = "\x1b[?7;25s\x1b[?7l";
 constexpr std::string_view restore_end = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?7;25r";
 
-bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+bool starts_with(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+bool contains(std::string_view s, std::string_view part) {
+    return s.find(part) != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -118,7 +123,7 @@ TEST(PosixDisplay, TakesOverSavingModesAndPutsThemBack) {
     std::string first = pty.read_output(1s, "\x1b[?2026l");
     EXPECT_TRUE(starts_with(first, std::string(set_up) + "\x1b[?2026h")) << first;
     EXPECT_TRUE(contains(first, "Hello"));
-    EXPECT_TRUE(contains(first, "\x1b[3 q"));  // the overwrite cursor: underline
+    EXPECT_TRUE(contains(first, "\x1b[3 q"));      // the overwrite cursor: underline
     EXPECT_FALSE(contains(first, "\x1b[?1049h"));  // never the alternate screen
     EXPECT_FALSE(same_settings(settings_of(pty.slave()), before));  // raw while running
 
@@ -204,7 +209,7 @@ TEST(PosixDisplay, AfterAStopBeforeDrawingTakesTheTerminalAgainAndSendsNothing) 
     PosixTerminal terminal(pty.slave(), pty.slave());
     PosixDisplay display(terminal);
     display.set_cursor_query([]() -> std::optional<std::pair<int, int>> { return std::nullopt; });
-    display.cursor();  // raw mode for the answer
+    display.cursor();      // raw mode for the answer
     terminal.give_back();  // SIGTSTP
     EXPECT_TRUE(same_settings(settings_of(pty.slave()), before));
     terminal.continued = true;  // SIGCONT
@@ -281,7 +286,8 @@ TEST(PosixDisplay, AsksNoStartPositionWhereNoAnswerCanCome) {
         int queries = 0;
         display.set_cursor_query([&]() -> std::optional<std::pair<int, int>> {
             ++queries;
-            if (c.answers) return std::pair{10, 10};
+            if (c.answers)
+                return std::pair{10, 10};
             return std::nullopt;
         });
         CursorState start = display.cursor();
@@ -315,7 +321,8 @@ TEST(PosixDisplay, WithoutATerminalRunsHeadlessAndWritesNothing) {
     pid_t child = fork();
     if (child == 0) {
         int none[2];
-        if (pipe(none) != 0) _exit(1);
+        if (pipe(none) != 0)
+            _exit(1);
         dup2(none[0], STDIN_FILENO);
         dup2(output[1], STDOUT_FILENO);
         close(output[0]);
@@ -341,7 +348,8 @@ TEST(PosixDisplay, WithoutATerminalRunsHeadlessAndWritesNothing) {
     std::string written;
     char buffer[256];
     ssize_t n;
-    while ((n = read(output[0], buffer, sizeof buffer)) > 0) written.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(output[0], buffer, sizeof buffer)) > 0)
+        written.append(buffer, static_cast<std::size_t>(n));
     close(output[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -371,7 +379,8 @@ TEST(PosixDisplay, WithStandardOutputRedirectedDrawsOnStandardInputsTerminalOnly
     std::string written;
     char buffer[256];
     ssize_t n;
-    while ((n = read(output[0], buffer, sizeof buffer)) > 0) written.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(output[0], buffer, sizeof buffer)) > 0)
+        written.append(buffer, static_cast<std::size_t>(n));
     close(output[0]);
     int status = 0;
     waitpid(child, &status, 0);

@@ -1,8 +1,8 @@
 #include "platform/posix/terminal_keyboard.h"
 
 #include <pthread.h>
-#include <sys/ioctl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -90,9 +90,15 @@ TEST(PosixKeyboard, KeysTypedOnTheTerminalArriveAsPcPairs) {
     // Enter as CR (no ICRNL), Ctrl-S and Ctrl-Z as bytes (no IXON, no VSUSP),
     // Backspace as the erase byte, a tmux Home, an xterm Ctrl-Left, Alt-P, é.
     on.pty.type("a\r\x13\x1a\x7f\x1b[1~\x1b[1;5D\x1bp\xc3\xa9");
-    EXPECT_EQ(describe(take_keys(on.keyboard, 9)),
-              describe({{0x61, 0x1E}, {0x0D, 0x1C}, {0x13, 0x1F}, {0x1A, 0x2C}, {0x08, 0x0E},
-                        {0xE0, 0x47}, {0xE0, 0x73}, {0x00, 0x19}, {0x82, 0x00}}));
+    EXPECT_EQ(describe(take_keys(on.keyboard, 9)), describe({{0x61, 0x1E},
+                                                             {0x0D, 0x1C},
+                                                             {0x13, 0x1F},
+                                                             {0x1A, 0x2C},
+                                                             {0x08, 0x0E},
+                                                             {0xE0, 0x47},
+                                                             {0xE0, 0x73},
+                                                             {0x00, 0x19},
+                                                             {0x82, 0x00}}));
     // A lone Esc is decided by the reader's own timeout.
     on.pty.type("\x1b");
     EXPECT_EQ(describe(take_keys(on.keyboard, 1)), describe({{0x1B, 0x01}}));
@@ -112,9 +118,10 @@ TEST(PosixKeyboard, EnterTypedBeforeTheRawModeIsStillEnter) {
     ASSERT_GE(queued, 4);
     on.keyboard.start();
     on.pty.type("\n");  // typed in raw mode: a line feed is Ctrl-J
-    EXPECT_EQ(describe(take_keys(on.keyboard, 6)),
-              describe({{0x0D, 0x1C}, {0x32, 0x03}, {0x37, 0x08}, {0x0D, 0x1C}, {0x32, 0x03},
-                        {0x0A, 0x24}}));
+    EXPECT_EQ(
+        describe(take_keys(on.keyboard, 6)),
+        describe(
+            {{0x0D, 0x1C}, {0x32, 0x03}, {0x37, 0x08}, {0x0D, 0x1C}, {0x32, 0x03}, {0x0A, 0x24}}));
 }
 
 TEST(PosixKeyboard, APasteOfFiveThousandCharactersLosesNone) {
@@ -158,14 +165,16 @@ struct RecordingHandler : KeyHandler {
             ++pauses;
             return true;
         }
-        if (key.character == 'x') key = PcKey{'y', 0x15};
+        if (key.character == 'x')
+            key = PcKey{'y', 0x15};
         return false;
     }
 };
 
 std::atomic<PosixKeyboard*> signalled_keyboard{nullptr};
 extern "C" void wake_from_signal(int) {
-    if (PosixKeyboard* keyboard = signalled_keyboard.load()) keyboard->wake();
+    if (PosixKeyboard* keyboard = signalled_keyboard.load())
+        keyboard->wake();
 }
 
 }  // namespace
@@ -194,9 +203,11 @@ TEST(PosixKeyboard, TheWaitEndsWhenAKeyArrivesOrOnWakeEvenFromASignalHandler) {
     };
     // A safety net: a wait that never ends fails the test instead of hanging it.
     auto join_within = [&](std::thread& waiter) {
-        for (int i = 0; i < 500 && !returned; ++i) std::this_thread::sleep_for(10ms);
+        for (int i = 0; i < 500 && !returned; ++i)
+            std::this_thread::sleep_for(10ms);
         EXPECT_TRUE(returned.load());
-        if (!returned) on.keyboard.wake();
+        if (!returned)
+            on.keyboard.wake();
         waiter.join();
     };
 
@@ -213,7 +224,8 @@ TEST(PosixKeyboard, TheWaitEndsWhenAKeyArrivesOrOnWakeEvenFromASignalHandler) {
     on.keyboard.wake();
     join_within(waiter);
 
-    struct sigaction action {}, previous{};
+    struct sigaction action {
+    }, previous{};
     action.sa_handler = wake_from_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;  // the wake must not depend on EINTR
@@ -234,7 +246,8 @@ TEST(PosixKeyboard, TheWaitForAWakeSleepsThroughKeysTypedAhead) {
     KeyboardOnPty on;
     on.keyboard.start();
     on.pty.type("ab");
-    for (int i = 0; i < 1000 && !on.keyboard.key_waiting(); ++i) std::this_thread::sleep_for(1ms);
+    for (int i = 0; i < 1000 && !on.keyboard.key_waiting(); ++i)
+        std::this_thread::sleep_for(1ms);
     ASSERT_TRUE(on.keyboard.key_waiting());
     std::atomic<bool> woken{false};
     std::thread waker([&] {
@@ -270,7 +283,8 @@ TEST(PosixKeyboard, AHangUpEndsTheInputOnceTheKeysTypedBeforeAreTaken) {
     on.pty.type("k");
     std::this_thread::sleep_for(50ms);
     on.pty.hang_up();
-    for (int i = 0; i < 500 && !returned; ++i) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 500 && !returned; ++i)
+        std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(returned.load()) << "the wait went on after the terminal hung up";
     give_up = true;  // a failing test ends here rather than hang
     on.keyboard.wake();
@@ -331,7 +345,8 @@ TEST(PosixKeyboard, DroppedTextBeepsOnTheProgramsThread) {
         ++beeps;
     });
     on.keyboard.start();
-    on.pty.type("\xe2\x82\xac" "e");  // the euro sign is not in code page 437
+    on.pty.type("\xe2\x82\xac"
+                "e");  // the euro sign is not in code page 437
     EXPECT_EQ(describe(take_keys(on.keyboard, 1)), describe({{0x65, 0x12}}));
     EXPECT_EQ(beeps, 1);
 }

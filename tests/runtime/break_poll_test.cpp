@@ -25,7 +25,7 @@ constexpr PcKey escape{27, 0x01};
 
 // The poll is switched on, and its first call has put the handler in place.
 class BreakPoll : public MemoryPlatform {
-protected:
+  protected:
     BreakPoll() {
         host.stdout_redirected = true;
         run_state().stdout_redirected = true;
@@ -77,6 +77,7 @@ TEST_F(BreakPoll, WhilePausedEndsThePauseOnAnyKeyButInsertAndThePauseKeyAndSwall
         bool toggles_printer_echo;
     };
     auto key = [](PcKey k) { return [k](MemoryKeyboard& keyboard) { keyboard.type(k); }; };
+    // clang-format off
     const Case cases[] = {
         {"a letter", key(letter_a), true, false},
         {"Enter", key(enter), true, false},
@@ -90,6 +91,7 @@ TEST_F(BreakPoll, WhilePausedEndsThePauseOnAnyKeyButInsertAndThePauseKeyAndSwall
         {"the keypad's 0 (the same key)", key(keypad_0), false, false},
         {"the pause key again", key(ctrl_s), false, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         text_screen().printer_echo = false;
@@ -99,7 +101,8 @@ TEST_F(BreakPoll, WhilePausedEndsThePauseOnAnyKeyButInsertAndThePauseKeyAndSwall
         EXPECT_EQ(arrive(), std::nullopt) << "the pause key reached the program";
         poll_break();  // pauses, and returns once the pause has ended
         EXPECT_FALSE(run_state().paused);
-        EXPECT_EQ(keyboard.typeahead_left(), 0u) << "a key pressed during the pause reached the program";
+        EXPECT_EQ(keyboard.typeahead_left(), 0u)
+            << "a key pressed during the pause reached the program";
         EXPECT_EQ(keyboard.script_left(), c.ends_pause ? 1u : 0u);
         EXPECT_EQ(text_screen().printer_echo, c.toggles_printer_echo);
         EXPECT_EQ(host.stdout_bytes, "") << "the program stopped";
@@ -214,7 +217,7 @@ TEST_F(BreakPoll, RemovingTheHandlerLetsThePauseKeyThrough) {
 
 // The key wait after a report or a Break, with both streams at the console.
 class WaitAnyKey : public BreakPoll {
-protected:
+  protected:
     WaitAnyKey() {
         host.stdout_redirected = false;
         run_state().stdout_redirected = false;

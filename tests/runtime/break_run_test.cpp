@@ -31,7 +31,7 @@ const std::string title_prompt_address = address_of_step(9, 7);
 const std::string value_prompt_address = address_of_step(14, 7);
 
 class WholeRun : public MemoryPlatform {
-protected:
+  protected:
     int run() { return exit_code_of(start_program); }
 
     std::string row(int number) {
@@ -88,7 +88,7 @@ TEST_F(WholeRun, TheStopKeyAtEachPromptWritesBreakThereAndWaitsForAKey) {
 // Records a stop the moment the program takes Enter: no key wait follows
 // before the line is accepted, so only a poll between steps can take it.
 class StopWithEnter : public MemoryKeyboard {
-public:
+  public:
     PcKey take_key() override {
         PcKey key = MemoryKeyboard::take_key();
         if (key.character == 13 && ++enters == 2)
@@ -137,11 +137,12 @@ TEST_F(WholeRun, AltPEchoesTheAcceptedLineAndAllLaterOutputToThePrinter) {
     EXPECT_EQ(display.beeps, 1) << "the key reached the editor as Ctrl-PrtSc";
     const std::string b = "\r\n";
     EXPECT_EQ(host.printer_bytes,
-              "27" + b + "The cube root is  2.999999972060323 " + b + "Press < Enter > Please? " + b +
-                  "Call the KelpiNOX BBS System at" + b + "Node 1 - (555) 555-0142 - 9600 V32/V42BIS" +
-                  b + "Node 2 - (555) SOON!!!! - 14.4k V32BIS/V42BIS" + b + b +
-                  "I would like to say thankz to the Amber Logic Corporation for their wonderful" + b +
-                  "programming language!" + b + b + b + b + b + b +
+              "27" + b + "The cube root is  2.999999972060323 " + b + "Press < Enter > Please? " +
+                  b + "Call the KelpiNOX BBS System at" + b +
+                  "Node 1 - (555) 555-0142 - 9600 V32/V42BIS" + b +
+                  "Node 2 - (555) SOON!!!! - 14.4k V32BIS/V42BIS" + b + b +
+                  "I would like to say thankz to the Amber Logic Corporation for their wonderful" +
+                  b + "programming language!" + b + b + b + b + b + b +
                   "Bye now...Please Come Back Soon to Quistellan!" + b);
 }
 
@@ -155,7 +156,8 @@ TEST_F(WholeRun, APressedTwiceAltPSwitchesTheEchoOffAgain) {
     pause_typing();
     keyboard.press_enter();
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(host.printer_bytes, "27\r\nThe cube root is  2.999999972060323 \r\nPress < Enter > Please? ");
+    EXPECT_EQ(host.printer_bytes,
+              "27\r\nThe cube root is  2.999999972060323 \r\nPress < Enter > Please? ");
 }
 
 TEST_F(WholeRun, AFailingPrinterEndsTheRunWithTheReportOfItsError) {
@@ -184,7 +186,8 @@ TEST_F(WholeRun, AFailingPrinterEndsTheRunWithTheReportOfItsError) {
         keyboard.type(letter_q);
         EXPECT_EQ(run(), 1);
         EXPECT_EQ(row(1), "Enter a Value:27");
-        EXPECT_EQ(row(2), c.message + " in line 1 of module TORVANEX at address " + value_prompt_address);
+        EXPECT_EQ(row(2),
+                  c.message + " in line 1 of module TORVANEX at address " + value_prompt_address);
         EXPECT_EQ(row(3), "");
         EXPECT_EQ(row(4), hit_any_key);
         EXPECT_EQ(host.printer_bytes, "");

@@ -12,7 +12,7 @@ namespace {
 std::vector<std::string> put_back;
 
 class EndRoad : public MemoryPlatform {
-protected:
+  protected:
     EndRoad() {
         put_back.clear();
         enter_termination_hooks();

@@ -13,7 +13,7 @@ namespace {
 
 // Standard output redirected: the report's bytes are exactly what lands in it.
 class ErrorReport : public MemoryPlatform {
-protected:
+  protected:
     ErrorReport() {
         host.stdout_redirected = true;
         run_state().stdout_redirected = true;
@@ -43,6 +43,7 @@ TEST_F(ErrorReport, WritesEachClassAsItsLocationRuleSays) {
         CallSite site;
         std::string written;
     };
+    // clang-format off
     const Case cases[] = {
         {62, value_prompt(),
          "\r\nInput past end of file in line 1 of module TORVANEX at address " +
@@ -63,6 +64,7 @@ TEST_F(ErrorReport, WritesEachClassAsItsLocationRuleSays) {
         {0x9801, value_prompt(), "\r\nError during run-time initialization\r\n"},
         {0x9A02, value_prompt(), "\r\nR6002\r\n- floating point not loaded\r\n\r\n"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.error);
         host.stdout_bytes.clear();
@@ -79,18 +81,20 @@ TEST_F(ErrorReport, ShowsTheNameAsItsEightCharactersAndSkipsLineWithoutATable) {
 }
 
 TEST(FindLine, TakesTheLastEntryBeginningStrictlyBelowTheOffset) {
-    const LineEntry table[] = {{0x100, 10}, {0x200, 20}, {0x200, 25}, {0x180, 15},
-                               {0, 0},      {0x050, 99}};
+    const LineEntry table[] = {{0x100, 10}, {0x200, 20}, {0x200, 25},
+                               {0x180, 15}, {0, 0},      {0x050, 99}};
     struct Case {
         std::uint16_t offset;
         std::optional<std::uint16_t> line;
     };
+    // clang-format off
     const Case cases[] = {
         {0x0FF, std::nullopt}, {0x100, std::nullopt},  // strictly below
         {0x101, 10},           {0x180, 10},           {0x181, 15},
         {0x201, 25},           // two entries at one offset: the higher line
         {0xFFFF, 25},          // the entry behind the zero offset is not part of the table
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
         EXPECT_EQ(find_line(table, c.offset), c.line);
@@ -102,8 +106,9 @@ TEST_F(ErrorReport, RaiseErrorReportsTheCallSiteInPlaceAndEndsWithExitCode1) {
     set_call_site(value_prompt());
     EXPECT_EQ(exit_code_of([] { raise_error(input_past_end_error); }), 1);
     EXPECT_EQ(run_state().error, input_past_end_error);
-    EXPECT_EQ(host.stdout_bytes, "\r\nInput past end of file in line 1 of module TORVANEX at address " +
-                                     address(value_prompt()) + "\r\n");
+    EXPECT_EQ(host.stdout_bytes,
+              "\r\nInput past end of file in line 1 of module TORVANEX at address " +
+                  address(value_prompt()) + "\r\n");
 }
 
 namespace {

@@ -21,7 +21,7 @@ TEST(FloatingPointException, MapsEachCodeOfTheTable) {
 }
 
 class Faults : public MemoryPlatform {
-protected:
+  protected:
     Faults() { run_state().stdin_redirected = true; }
 };
 
@@ -85,7 +85,8 @@ TEST_F(Faults, TheCheckPointRaisesWhatTheArithmeticMarked) {
     for (ArithmeticBackend backend : {ArithmeticBackend::hardware, ArithmeticBackend::software}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message()
-                         << c.name << (backend == ArithmeticBackend::software ? " (software)" : ""));
+                         << c.name
+                         << (backend == ArithmeticBackend::software ? " (software)" : ""));
             reset_all_records();
             run_state().stdin_redirected = true;
             select_arithmetic_backend(backend);

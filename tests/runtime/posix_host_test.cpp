@@ -17,7 +17,7 @@ namespace {
 
 // Puts a descriptor in the place of standard input for one test.
 class StandardInputFrom {
-public:
+  public:
     explicit StandardInputFrom(int fd) : saved_(::dup(STDIN_FILENO)) {
         ::dup2(fd, STDIN_FILENO);
         ::close(fd);
@@ -27,7 +27,7 @@ public:
         ::close(saved_);
     }
 
-private:
+  private:
     int saved_;
 };
 
@@ -65,7 +65,7 @@ TEST(PosixHost, AFailedReadAnswersItsErrno) {
 }
 
 class Printer : public ::testing::Test {
-protected:
+  protected:
     ~Printer() override { ::unsetenv("TORVANEX_PRINTER"); }
 };
 

@@ -66,9 +66,9 @@ using Dispositions = std::array<void (*)(int), NSIG>;
 
 Dispositions dispositions() {
     Dispositions all{};
-    for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGBUS, SIGABRT, SIGTSTP,
-                       SIGCONT, SIGWINCH, SIGPIPE, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGUSR1,
-                       SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ}) {
+    for (int signal : {SIGTERM, SIGHUP,   SIGQUIT,   SIGINT,  SIGSEGV, SIGBUS,  SIGABRT, SIGTSTP,
+                       SIGCONT, SIGWINCH, SIGPIPE,   SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,  SIGUSR1,
+                       SIGUSR2, SIGALRM,  SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ}) {
         struct sigaction now = {};
         ::sigaction(signal, nullptr, &now);
         all[static_cast<std::size_t>(signal)] = now.sa_handler;
@@ -261,7 +261,7 @@ TEST(BreakSignalDeathTest, IgnoredSigintMeansTheSystemsCheckingWasOff) {
 // The whole start on POSIX: while the calculator runs the signals are the run
 // time's; when the process ends they are as found.
 class CheckingHost : public PosixHost {
-private:
+  private:
     [[noreturn]] void end_process(int exit_code) override {
         ::_exit(dispositions() == found_at_start ? exit_code : 99);
     }

@@ -20,7 +20,7 @@ namespace {
 std::vector<std::string> events;
 
 class RecordingDisplay : public MemoryDisplay {
-public:
+  public:
     void release() override {
         events.push_back("display released");
         MemoryDisplay::release();
@@ -28,7 +28,7 @@ public:
 };
 
 class StartUp : public MemoryPlatform {
-protected:
+  protected:
     StartUp() { arrange(); }
 
     // Fresh records, fresh backends, and a system that records every call.
@@ -42,7 +42,7 @@ protected:
 
     RecordingDisplay recording_display;
 
-private:
+  private:
     void arrange() {
         events.clear();
         install_platform(&recording_display, &keyboard, &host);
@@ -81,9 +81,8 @@ private:
 };
 
 const std::vector<std::string> whole_start = {
-    "signals guarded",   "early division handler", "hardware arithmetic",
-    "fault handlers",    "console checked",        "break checking off",
-    "calculator entered"};
+    "signals guarded", "early division handler", "hardware arithmetic", "fault handlers",
+    "console checked", "break checking off",     "calculator entered"};
 
 // The console's arrangements go back with the keyboard, before the system's
 // own break checking and the fault handlers: a stop key pressed while the
@@ -201,8 +200,8 @@ TEST_F(StartUp, No87SelectsTheSoftwareBackendOfTheArithmetic) {
 struct FailureCase {
     const char* name;
     void (*arrange)();
-    std::string written;              // the whole of standard output, or how it begins
-    bool whole;                       // written is all of it
+    std::string written;  // the whole of standard output, or how it begins
+    bool whole;           // written is all of it
     int exit_code;
     MessageId error;                  // recorded in run_state (0 for the fatal ones)
     std::vector<std::string> events;  // the system's calls, start to exit
@@ -214,11 +213,20 @@ const std::string r6003 = "\r\nrun-time error R6003\r\n- integer divide by 0\r\n
 
 const FailureCase failure_cases[] = {
     {"the stack would end beyond 64 KiB",
-     [] { startup_system().memory = MemoryFigures{65536, 65536 - 2048 + 1}; }, r6000, true, 255, 0,
+     [] {
+         startup_system().memory = MemoryFigures{65536, 65536 - 2048 + 1};
+     },
+     r6000,
+     true,
+     255,
+     0,
      {"signals guarded", "signals unguarded"}},
     {"the floating-point support cannot start",
      [] { startup_system().start_floating_point = [](ArithmeticBackend) { return false; }; },
-     r6002, true, 255, 0,
+     r6002,
+     true,
+     255,
+     0,
      {"signals guarded", "early division handler", "early division handler removed",
       "signals unguarded"}},
     {"the floating-point support cannot start, NO87 set",
@@ -226,7 +234,10 @@ const FailureCase failure_cases[] = {
          static_cast<MemoryHost&>(*platform().host).environment_variables["NO87"] = "emulated";
          startup_system().start_floating_point = [](ArithmeticBackend) { return false; };
      },
-     r6002, true, 255, 0,
+     r6002,
+     true,
+     255,
+     0,
      {"signals guarded", "early division handler", "early division handler removed",
       "signals unguarded"}},
     {"a division fault before the run time's handlers",
@@ -236,13 +247,29 @@ const FailureCase failure_cases[] = {
              early_division_fault();
          };
      },
-     r6003, true, 255, 0,
+     r6003,
+     true,
+     255,
+     0,
      {"signals guarded", "early division handler", "division fault",
       "early division handler removed", "signals unguarded"}},
-    {"a system older than version 2", [] { startup_system().version = SystemVersion{1, 99}; },
-     "", true, 0, 0, {"signals guarded", "signals unguarded"}},
-    {"a system older than version 2.10", [] { startup_system().version = SystemVersion{2, 9}; },
-     "\r\nRequires DOS 2.10 or later\r\n", true, 1, 0x9800,
+    {"a system older than version 2",
+     [] {
+         startup_system().version = SystemVersion{1, 99};
+     },
+     "",
+     true,
+     0,
+     0,
+     {"signals guarded", "signals unguarded"}},
+    {"a system older than version 2.10",
+     [] {
+         startup_system().version = SystemVersion{2, 9};
+     },
+     "\r\nRequires DOS 2.10 or later\r\n",
+     true,
+     1,
+     0x9800,
      {"signals guarded", "early division handler", "hardware arithmetic", "arithmetic stopped",
       "early division handler removed", "signals unguarded"}},
     {"the console cannot be used",
@@ -251,32 +278,41 @@ const FailureCase failure_cases[] = {
              return "the terminal has 60 columns and 20 rows; 80 and 25 are needed";
          };
      },
-     "\r\nError during run-time initialization\r\n", true, 1, 0x9801,
+     "\r\nError during run-time initialization\r\n",
+     true,
+     1,
+     0x9801,
      {"signals guarded", "early division handler", "hardware arithmetic", "fault handlers",
       "fault handlers removed", "arithmetic stopped", "early division handler removed",
       "signals unguarded"}},
     {"no room above the stack",
-     [] { startup_system().memory = MemoryFigures{1000 + 2048 - 1, 1000}; },
-     "\r\nOut of memory\r\n", true, 1, 0x9802,
+     [] {
+         startup_system().memory = MemoryFigures{1000 + 2048 - 1, 1000};
+     },
+     "\r\nOut of memory\r\n",
+     true,
+     1,
+     0x9802,
      {"signals guarded", "early division handler", "hardware arithmetic", "fault handlers",
       "console checked", "display released", "terminal given back", "fault handlers removed",
       "arithmetic stopped", "early division handler removed", "signals unguarded"}},
     {"a string space too small to set up",
-     [] { startup_system().memory = MemoryFigures{1000 + 2048 + 255, 1000}; },
-     "\r\nOut of memory", false, 1,
-     out_of_memory_error, joined({"signals guarded", "early division handler",
-                                  "hardware arithmetic", "fault handlers", "console checked",
-                                  "break checking off"},
-                                 whole_undo)},
+     [] {
+         startup_system().memory = MemoryFigures{1000 + 2048 + 255, 1000};
+     },
+     "\r\nOut of memory", false, 1, out_of_memory_error,
+     joined({"signals guarded", "early division handler", "hardware arithmetic", "fault handlers",
+             "console checked", "break checking off"},
+            whole_undo)},
     {"a frame larger than the stack holds",
      [] {
-         static const ModuleHeader large{{'L', 'A', 'R', 'G', 'E', ' ', ' ', ' '}, 1, 1910, 0,
-                                         nullptr, {}};
+         static const ModuleHeader large{
+             {'L', 'A', 'R', 'G', 'E', ' ', ' ', ' '}, 1, 1910, 0, nullptr, {}};
          startup_system().module = &large;
      },
      "\r\nOut of stack space", false, 1, 0x9007,
-     joined({"signals guarded", "early division handler", "hardware arithmetic",
-             "fault handlers", "console checked", "break checking off"},
+     joined({"signals guarded", "early division handler", "hardware arithmetic", "fault handlers",
+             "console checked", "break checking off"},
             whole_undo)},
 };
 
@@ -322,12 +358,14 @@ TEST_F(StartUp, TheLimitsOfThePlanStillStart) {
         MemoryFigures figures;
         std::uint16_t frame_size;
     };
+    // clang-format off
     const Case cases[] = {
         {"the smallest string space just below 64 KiB",
          {65536, 65536 - 2048 - 256}, 0},
         {"the smallest string space", {1000 + 2048 + 256, 1000}, 0},
         {"the largest frame", {65536, 1000}, 2048 - 129 - 10},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fresh_start();

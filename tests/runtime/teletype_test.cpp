@@ -11,7 +11,7 @@ namespace {
 
 // Standard output is the terminal: the run time's texts go into the cells.
 class Teletype : public Screen {
-protected:
+  protected:
     Teletype() {
         run_state().break_checking = true;
         poll_break();  // the keyboard handler is in place, as after the first step
@@ -38,7 +38,8 @@ TEST_F(Teletype, PutsTheReportIntoTheCellsBelowTheOutputPositionInTheirColours) 
     clear_screen();
     print_text("Enter a Value:", false);
     const std::uint16_t offset = step_code_offset(14) + 7;
-    write_error_report(input_past_end_error, calculator_module(), {calculator_code_segment, offset});
+    write_error_report(input_past_end_error, calculator_module(),
+                       {calculator_code_segment, offset});
     EXPECT_EQ(display_cursor_now(), Position(3, 1));
     EXPECT_EQ(position(), Position(3, 1));
     keyboard.type({'q', 0x10});
@@ -63,8 +64,8 @@ TEST_F(Teletype, WritesBreakAtTheOutputPositionAndTheKeyWaitOnTheNextRow) {
               }),
               0);
     wait_any_key();  // what the end road does next
-    EXPECT_TRUE(screen_is(display, {' ', 0x07},
-                          {{1, 1, "abc*Break*", 0x07}, {2, 1, hit_any_key, 0x07}}));
+    EXPECT_TRUE(
+        screen_is(display, {' ', 0x07}, {{1, 1, "abc*Break*", 0x07}, {2, 1, hit_any_key, 0x07}}));
     EXPECT_EQ(display_cursor_now(), Position(3, 1));
 }
 
@@ -73,7 +74,8 @@ TEST_F(Teletype, StartsOnTheNextRowWhenTheConsoleOwesAWrap) {
     print_text(letters(80), false);
     EXPECT_EQ(position(), Position(1, 81));
     write_message(break_message);
-    EXPECT_TRUE(screen_is(display, {' ', 0x07}, {{1, 1, letters(80), 0x07}, {2, 1, "*Break*", 0x07}}));
+    EXPECT_TRUE(
+        screen_is(display, {' ', 0x07}, {{1, 1, letters(80), 0x07}, {2, 1, "*Break*", 0x07}}));
     EXPECT_EQ(display_cursor_now(), Position(2, 8));
     teletype_write("\r\n");
     EXPECT_EQ(display_cursor_now(), Position(3, 1)) << "the owed wrap was taken twice";
@@ -85,8 +87,9 @@ TEST_F(Teletype, AReportLongerThanItsRowLeavesTheOutputPositionBelowAllOfIt) {
         "Input past end of file in line No line number in module TORVANEX at address 1A2F:0137";
     clear_screen();
     print_text("< Press Enter to Continue >? ", false);
-    write_error_report(input_past_end_error, calculator_module(),
-                       {calculator_code_segment, static_cast<std::uint16_t>(step_code_offset(9) + 7)});
+    write_error_report(
+        input_past_end_error, calculator_module(),
+        {calculator_code_segment, static_cast<std::uint16_t>(step_code_offset(9) + 7)});
     EXPECT_EQ(display_cursor_now(), Position(4, 1));
     EXPECT_EQ(position(), Position(4, 1)) << "the next output would overwrite the report's tail";
     keyboard.type({'q', 0x10});

@@ -9,7 +9,7 @@
 #include "arithmetic/extended.h"
 
 class BothBackends : public ::testing::TestWithParam<ArithmeticBackend> {
-protected:
+  protected:
     void SetUp() override { select_arithmetic_backend(GetParam()); }
     void TearDown() override { select_arithmetic_backend(ArithmeticBackend::hardware); }
 };

@@ -15,7 +15,7 @@
 void reset_all_records();
 
 class MemoryPlatform : public ::testing::Test {
-protected:
+  protected:
     MemoryPlatform();
     ~MemoryPlatform() override;
 

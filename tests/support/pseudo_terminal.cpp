@@ -20,12 +20,15 @@ PseudoTerminal::PseudoTerminal(int columns, int rows) {
 }
 
 PseudoTerminal::~PseudoTerminal() {
-    if (slave_ >= 0) ::close(slave_);
-    if (master_ >= 0) ::close(master_);
+    if (slave_ >= 0)
+        ::close(slave_);
+    if (master_ >= 0)
+        ::close(master_);
 }
 
 void PseudoTerminal::hang_up() {
-    if (master_ >= 0) ::close(master_);
+    if (master_ >= 0)
+        ::close(master_);
     master_ = -1;
 }
 
@@ -39,8 +42,10 @@ void PseudoTerminal::type(std::string_view bytes) {
         pollfd out{master_, POLLOUT, 0};
         ::poll(&out, 1, 1000);
         ssize_t written = ::write(master_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) throw std::runtime_error("writing to the pty master failed");
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            throw std::runtime_error("writing to the pty master failed");
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
 }
@@ -49,20 +54,25 @@ std::string PseudoTerminal::read_output(std::chrono::milliseconds wait, std::str
     std::string output;
     auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        if (!until.empty() && output.find(until) != std::string::npos) return output;
+        if (!until.empty() && output.find(until) != std::string::npos)
+            return output;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return output;
+        if (left.count() <= 0)
+            return output;
         pollfd in{master_, POLLIN, 0};
         int ready = ::poll(&in, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0 && errno == EINTR)
+            continue;
         if (ready <= 0 || (in.revents & POLLIN) == 0) {
-            if (ready > 0) return output;  // hung up
+            if (ready > 0)
+                return output;  // hung up
             continue;
         }
         char buffer[4096];
         ssize_t got = ::read(master_, buffer, sizeof buffer);
-        if (got <= 0) return output;
+        if (got <= 0)
+            return output;
         output.append(buffer, static_cast<std::size_t>(got));
     }
 }

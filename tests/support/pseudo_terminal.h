@@ -7,7 +7,7 @@
 #include <string_view>
 
 class PseudoTerminal {
-public:
+  public:
     // Opens a pair in the default (cooked) settings of a new terminal, with
     // the given size.
     explicit PseudoTerminal(int columns = 80, int rows = 25);
@@ -27,7 +27,7 @@ public:
     // The terminal emulator goes away: the master side closes.
     void hang_up();
 
-private:
+  private:
     int master_ = -1;
     int slave_ = -1;
 };

@@ -23,8 +23,8 @@ std::string describe(Cell cell) {
         if (span.row < 1 || span.row > mode.rows || span.column < 1 ||
             span.column + static_cast<int>(span.text.size()) - 1 > mode.columns)
             return ::testing::AssertionFailure()
-                   << "span at " << span.row << "," << span.column << " of "
-                   << span.text.size() << " cells lies outside the display";
+                   << "span at " << span.row << "," << span.column << " of " << span.text.size()
+                   << " cells lies outside the display";
         for (std::size_t i = 0; i < span.text.size(); ++i)
             expected[static_cast<std::size_t>((span.row - 1) * mode.columns + span.column - 1) +
                      i] = Cell{static_cast<std::uint8_t>(span.text[i]), span.attribute};
@@ -39,8 +39,7 @@ std::string describe(Cell cell) {
                 continue;
             if (++count <= 12)
                 differences += "  cell " + std::to_string(r) + "," + std::to_string(c) +
-                               ": expected " + describe(want) + ", found " + describe(have) +
-                               "\n";
+                               ": expected " + describe(want) + ", found " + describe(have) + "\n";
         }
     if (count == 0)
         return ::testing::AssertionSuccess();

@@ -6,8 +6,10 @@ namespace {
 
 int on_settermprop(VTermProp prop, VTermValue* value, void* user) {
     auto* e = static_cast<TerminalEmulator*>(user);
-    if (prop == VTERM_PROP_CURSORVISIBLE) e->cursor_visible_ = value->boolean;
-    if (prop == VTERM_PROP_CURSORSHAPE) e->cursor_shape_ = value->number;
+    if (prop == VTERM_PROP_CURSORVISIBLE)
+        e->cursor_visible_ = value->boolean;
+    if (prop == VTERM_PROP_CURSORSHAPE)
+        e->cursor_shape_ = value->number;
     return 1;
 }
 
@@ -26,14 +28,16 @@ const VTermScreenCallbacks callbacks = {
 };
 
 int colour_index(const VTermColor& c, bool foreground) {
-    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
-    if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c))
+        return -1;
+    if (VTERM_COLOR_IS_INDEXED(&c))
+        return c.indexed.idx;
     return -2;
 }
 
 std::uint32_t colour_rgb(const VTermColor& c) {
-    return static_cast<std::uint32_t>(c.rgb.red) << 16 | static_cast<std::uint32_t>(c.rgb.green) << 8 |
-           c.rgb.blue;
+    return static_cast<std::uint32_t>(c.rgb.red) << 16 |
+           static_cast<std::uint32_t>(c.rgb.green) << 8 | c.rgb.blue;
 }
 
 }  // namespace
@@ -65,8 +69,10 @@ EmulatedCell TerminalEmulator::cell(int row, int column) const {
     out.foreground = colour_index(c.fg, true);
     out.background = colour_index(c.bg, false);
     out.rgb = out.foreground == -2 || out.background == -2;
-    if (VTERM_COLOR_IS_RGB(&c.fg)) out.foreground_rgb = colour_rgb(c.fg);
-    if (VTERM_COLOR_IS_RGB(&c.bg)) out.background_rgb = colour_rgb(c.bg);
+    if (VTERM_COLOR_IS_RGB(&c.fg))
+        out.foreground_rgb = colour_rgb(c.fg);
+    if (VTERM_COLOR_IS_RGB(&c.bg))
+        out.background_rgb = colour_rgb(c.bg);
     out.blink = c.attrs.blink;
     return out;
 }

@@ -17,12 +17,12 @@ struct EmulatedCell {
     int background = -1;
     std::uint32_t foreground_rgb = 0;  // with 24-bit colours, 0xRRGGBB
     std::uint32_t background_rgb = 0;
-    bool rgb = false;                  // the colours came as 24-bit values
+    bool rgb = false;  // the colours came as 24-bit values
     bool blink = false;
 };
 
 class TerminalEmulator {
-public:
+  public:
     TerminalEmulator(int columns, int rows);
     ~TerminalEmulator();
     TerminalEmulator(const TerminalEmulator&) = delete;
@@ -44,7 +44,7 @@ public:
     int bells_ = 0;
     int pushed_lines_ = 0;
 
-private:
+  private:
     VTerm* vt_;
     VTermScreen* screen_;
     VTermState* state_;
