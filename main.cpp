@@ -1,8 +1,9 @@
-// Installs the POSIX backend and enters the run-time frame.
+// Installs the POSIX backend and the calculator, and enters the run-time frame.
 #include <chrono>
 #include <optional>
 #include <string>
 
+#include "calculator/main_sequence.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_host.h"
 #include "platform/posix/terminal.h"
@@ -64,5 +65,6 @@ int main() {
         keyboard.stop();
         terminal.give_back();
     };
+    install_calculator();
     start_program();
 }

@@ -12,6 +12,7 @@
 #include "runtime/end_road.h"
 #include "runtime/faults.h"
 #include "runtime/module_header.h"
+#include "runtime/startup_system.h"
 
 namespace {
 
@@ -144,6 +145,12 @@ const ModuleHeader& calculator_module() {
         line_table,
     };
     return header;
+}
+
+void install_calculator() {
+    StartupSystem& system = startup_system();
+    system.module = &calculator_module();
+    system.enter_program = main_sequence;
 }
 
 [[noreturn]] void main_sequence() {

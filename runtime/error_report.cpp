@@ -7,6 +7,7 @@
 #include "runtime/end_road.h"
 #include "runtime/message_table.h"
 #include "runtime/raise_error.h"
+#include "runtime/startup_system.h"
 #include "runtime/teletype.h"
 
 std::optional<std::uint16_t> find_line(std::span<const LineEntry> lines, std::uint16_t offset) {
@@ -87,6 +88,6 @@ void write_error_report(MessageId error, const ModuleHeader& module, CallSite si
 [[noreturn]] void report_error() {
     // Only the program's code moves the call site, so the one in place now is
     // the return point of the call the failing step made into the run time.
-    write_error_report(run_state().error, calculator_module(), current_call_site());
+    write_error_report(run_state().error, program_module(), current_call_site());
     take_end_road();
 }

@@ -35,7 +35,7 @@ constexpr int first_floating_point_code = 0x81;
 [[noreturn]] void division_fault() { raise_error(division_by_zero_error); }
 
 [[noreturn]] void overflow_trap() {
-    raise_error(start_up_state().calculator_entered ? overflow_error : illegal_function_call);
+    raise_error(start_up_state().program_entered ? overflow_error : illegal_function_call);
 }
 
 MessageId error_for_floating_point_exception(int code) {

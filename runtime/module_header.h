@@ -30,6 +30,3 @@ struct CallSite {
 
 void set_call_site(CallSite site);
 CallSite current_call_site();
-
-// The calculator's module (defined with the calculator's code).
-const ModuleHeader& calculator_module();

@@ -219,7 +219,6 @@ void restore_break_checking() { sigaction(SIGINT, &before_break, nullptr); }
 
 StartupSystem posix_startup_system(TerminalSignalHooks hooks) {
     StartupSystem system;
-    system.memory = default_memory_figures();
     system.guard_signals = [hooks] { guard_signals(hooks); };
     system.unguard_signals = unguard_signals;
     system.install_early_division_handler = install_early_division_handler;

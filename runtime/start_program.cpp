@@ -1,6 +1,5 @@
 #include "runtime/start_program.h"
 
-#include "calculator/main_sequence.h"
 #include "console/line_editor.h"
 #include "console/line_input.h"
 #include "console/string_space.h"
@@ -24,17 +23,15 @@ constexpr MessageId out_of_stack_space_message = 0x9007;
 
 constexpr std::uint16_t poll_for_break_option = 0x0001;
 
-StartupSystem default_system() {
-    StartupSystem system;
-    system.memory = default_memory_figures();
-    return system;
-}
-
-StartupSystem installed = default_system();
+StartupSystem installed;
 StartUpState state;
 MemoryPlan& plan = state.plan;
 
-const ModuleHeader& module() { return installed.module ? *installed.module : calculator_module(); }
+// A frame started with no program runs an empty one: it has no name, sets
+// nothing and ends at once.
+const ModuleHeader no_module{{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}, 0, 0, 0, nullptr, {}};
+
+const ModuleHeader& module() { return installed.module ? *installed.module : no_module; }
 
 bool version_below(int major, int minor) {
     if (!installed.version)
@@ -178,20 +175,22 @@ void show_no87(const std::optional<std::string>& no87) {
 
 StartupSystem& startup_system() { return installed; }
 
+const ModuleHeader& program_module() { return module(); }
+
 StartUpState& start_up_state() { return state; }
 
-MemoryFigures default_memory_figures() {
-    // The static data: the calculator's variables and the run time's and the
+MemoryFigures default_memory_figures(const ModuleHeader& module) {
+    // The static data: the module's variables and the run time's and the
     // console's records and tables.
     MemoryFigures figures;
-    figures.static_data_size = calculator_module().variables_size + message_block().size() +
-                               sizeof(RunState) + sizeof(TextScreen) + sizeof(LineEditor) +
-                               sizeof(HookLists) + sizeof(UndoStack) + sizeof(StartUpState);
+    figures.static_data_size = module.variables_size + message_block().size() + sizeof(RunState) +
+                               sizeof(TextScreen) + sizeof(LineEditor) + sizeof(HookLists) +
+                               sizeof(UndoStack) + sizeof(StartUpState);
     return figures;
 }
 
 void reset_start_up() {
-    installed = default_system();
+    installed = StartupSystem{};
     state = StartUpState{};
     reset_hook_lists();
     reset_end_road();
@@ -205,7 +204,7 @@ void reset_start_up() {
         take_end_road();
 
     // The memory plan.
-    plan = plan_memory(installed.memory);
+    plan = plan_memory(installed.memory.value_or(default_memory_figures(module())));
     if (!plan.stack_fits())
         fatal_error(0);
 
@@ -230,14 +229,13 @@ void reset_start_up() {
     hook_lists().start.run();
     hook_lists().reinitialisation.run();
 
-    // Entering the calculator's code.
+    // Entering the program's code.
     if (!stack_holds_frame(module().frame_size))
         raise_error(out_of_stack_space_message);
-    state.calculator_entered = true;
+    state.program_entered = true;
     if (installed.enter_program)
         installed.enter_program();
-    else
-        main_sequence();
-    // Only an entry given by a test returns.
+    // The calculator's entry never returns; an empty program or one a test
+    // gives ends here.
     end_program();
 }

@@ -22,7 +22,8 @@ struct SystemVersion {
 struct StartupSystem {
     // None on a platform that reports no version: the checks pass.
     std::optional<SystemVersion> version;
-    MemoryFigures memory;
+    // None: the defaults for the module (default_memory_figures).
+    std::optional<MemoryFigures> memory;
 
     // Keeps the terminal safe from signals that end or stop the process;
     // taken before anything else and put back last.
@@ -48,24 +49,30 @@ struct StartupSystem {
     std::function<bool()> take_over_break_checking;
     std::function<void()> restore_break_checking;
 
-    const ModuleHeader* module = nullptr;  // nullptr: calculator_module()
-    void (*enter_program)() = nullptr;     // nullptr: main_sequence
+    // The program the frame runs, installed by whoever starts it: its module
+    // (name, options, frame, variables, line table) and its entry. With none
+    // the frame runs an empty program that ends at once.
+    const ModuleHeader* module = nullptr;
+    void (*enter_program)() = nullptr;
 };
 
 StartupSystem& startup_system();
+
+// The module of the program installed, or the empty one.
+const ModuleHeader& program_module();
 
 // How far start-up has come; read by the fault handlers and the end road.
 struct StartUpState {
     MemoryPlan plan;                      // the data area as laid out for this run
     bool floating_point_started = false;  // the floating-point support runs
-    bool calculator_entered = false;      // the calculator's code runs: start-up is over
+    bool program_entered = false;         // the program's code runs: start-up is over
 };
 
 StartUpState& start_up_state();
 
-// The default figures: the whole 64 KiB granted, the static data as this
-// program's records and tables measure.
-MemoryFigures default_memory_figures();
+// The default figures: the whole 64 KiB granted, the static data as the
+// module's variables and the run time's records and tables measure.
+MemoryFigures default_memory_figures(const ModuleHeader& module);
 
 // Resets the system to the default and every record of start-up and the end
 // road: empty hook lists, empty undo stack.

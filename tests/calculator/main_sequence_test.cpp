@@ -30,6 +30,7 @@ const std::string title_3 =
 class MainSequence : public MemoryPlatform {
   protected:
     MainSequence() {
+        install_calculator();
         clear_calculator_variables();
         set_string_space(60000);
         run_state().break_checking = true;

@@ -32,7 +32,10 @@ const std::string value_prompt_address = address_of_step(14, 7);
 
 class WholeRun : public MemoryPlatform {
   protected:
-    int run() { return exit_code_of(start_program); }
+    int run() {
+        install_calculator();
+        return exit_code_of(start_program);
+    }
 
     std::string row(int number) {
         std::string text = display.row_text(number);

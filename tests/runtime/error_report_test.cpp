@@ -103,6 +103,7 @@ TEST(FindLine, TakesTheLastEntryBeginningStrictlyBelowTheOffset) {
 }
 
 TEST_F(ErrorReport, RaiseErrorReportsTheCallSiteInPlaceAndEndsWithExitCode1) {
+    install_calculator();
     set_call_site(value_prompt());
     EXPECT_EQ(exit_code_of([] { raise_error(input_past_end_error); }), 1);
     EXPECT_EQ(run_state().error, input_past_end_error);

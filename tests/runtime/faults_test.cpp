@@ -29,7 +29,7 @@ TEST_F(Faults, BecomeTheirRunTimeErrors) {
     struct Case {
         const char* name;
         void (*fault)();
-        bool calculator_entered;
+        bool program_entered;
         MessageId error;
     };
     const Case cases[] = {
@@ -45,7 +45,7 @@ TEST_F(Faults, BecomeTheirRunTimeErrors) {
         SCOPED_TRACE(c.name);
         reset_all_records();
         run_state().stdin_redirected = true;
-        start_up_state().calculator_entered = c.calculator_entered;
+        start_up_state().program_entered = c.program_entered;
         EXPECT_EQ(exit_code_of(c.fault), 1);
         EXPECT_EQ(run_state().error, c.error);
     }

@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "arithmetic/extended.h"
-#include "calculator/variables.h"
 #include "console/line_input.h"
 #include "console/string_space.h"
 #include "runtime/end_road.h"
@@ -18,6 +17,19 @@ namespace {
 
 // What the system was asked to do, in order; the display's release too.
 std::vector<std::string> events;
+
+// The program these tests start: one text and one number as its variables, the
+// Break poll asked for, a line table of one line.
+struct ProgramVariables {
+    std::string text;
+    double number = 0;
+};
+ProgramVariables variables;
+
+constexpr LineEntry program_lines[] = {{0x0040, 1}, {0, 0}};
+const ModuleHeader program{
+    {'P', 'R', 'O', 'G', 'R', 'A', 'M', ' '}, 0x0001,       0, sizeof(ProgramVariables),
+    [] { variables = ProgramVariables{}; },   program_lines};
 
 class RecordingDisplay : public MemoryDisplay {
   public:
@@ -71,8 +83,9 @@ class StartUp : public MemoryPlatform {
             return true;
         };
         system.restore_break_checking = [] { events.push_back("break checking back"); };
+        system.module = &program;
         system.enter_program = [] {
-            events.push_back("calculator entered");
+            events.push_back("program entered");
             end_program();
         };
         // The key wait after a report reads no key.
@@ -82,7 +95,7 @@ class StartUp : public MemoryPlatform {
 
 const std::vector<std::string> whole_start = {
     "signals guarded", "early division handler", "hardware arithmetic", "fault handlers",
-    "console checked", "break checking off",     "calculator entered"};
+    "console checked", "break checking off",     "program entered"};
 
 // The console's arrangements go back with the keyboard, before the system's
 // own break checking and the fault handlers: a stop key pressed while the
@@ -105,19 +118,15 @@ TEST_F(StartUp, RunsItsStepsInOrderAndPutsEverythingBackOnTheWayOut) {
     EXPECT_EQ(undo_stack().count, 0u);
 }
 
-TEST_F(StartUp, HandsTheCalculatorClearedVariablesAndItsSettings) {
-    CalculatorVariables& v = calculator_variables();
-    v.reply = "left over";
-    v.tolerance = v.entered_value = v.low = v.high = v.midpoint = 5;
+TEST_F(StartUp, HandsTheProgramClearedVariablesAndItsSettings) {
+    variables = ProgramVariables{"left over", 5};
     startup_system().enter_program = [] {
-        const CalculatorVariables& v = calculator_variables();
-        EXPECT_EQ(v.reply, "");
-        for (double d : {v.tolerance, v.entered_value, v.low, v.high, v.midpoint})
-            EXPECT_EQ(d, 0.0);
+        EXPECT_EQ(variables.text, "");
+        EXPECT_EQ(variables.number, 0.0);
         EXPECT_TRUE(run_state().break_checking);
         EXPECT_TRUE(run_state().saved_break_check);
         EXPECT_EQ(run_state().error, 0);
-        EXPECT_TRUE(start_up_state().calculator_entered);
+        EXPECT_TRUE(start_up_state().program_entered);
         end_program();
     };
     EXPECT_EQ(exit_code_of(start_program), 0);
@@ -344,6 +353,30 @@ TEST_F(StartUp, AnErrorReleasesTheTextsTheFailingStepHolds) {
     EXPECT_EQ(string_space_in_use(), 0u);
 }
 
+TEST_F(StartUp, TheInstalledModuleNamesTheReportAndSizesTheStaticData) {
+    host.stdout_redirected = true;
+    startup_system().enter_program = [] {
+        EXPECT_EQ(start_up_state().plan.stack_top,
+                  default_memory_figures(program).static_data_size + 2048);
+        EXPECT_EQ(default_memory_figures(program).static_data_size,
+                  default_memory_figures(ModuleHeader{}).static_data_size +
+                      sizeof(ProgramVariables));
+        set_call_site({0x1234, 0x0041});
+        raise_error(device_io_error);
+    };
+    EXPECT_EQ(exit_code_of(start_program), 1);
+    EXPECT_EQ(host.stdout_bytes,
+              "\r\nDevice I/O error in line 1 of module PROGRAM  at address 1234:0041\r\n");
+}
+
+TEST_F(StartUp, WithNoProgramInstalledRunsAnEmptyOneThatEndsAtOnce) {
+    startup_system().module = nullptr;
+    startup_system().enter_program = nullptr;
+    EXPECT_EQ(exit_code_of(start_program), 0);
+    EXPECT_FALSE(run_state().break_checking);
+    EXPECT_EQ(host.stdout_bytes, "");
+}
+
 TEST_F(StartUp, AnUnusableConsoleGivesItsReasonOnOneLineOfStandardError) {
     startup_system().console_unusable = []() -> std::optional<std::string> {
         return "the terminal has 60 columns and 20 rows; 80 and 25 are needed";
@@ -370,7 +403,7 @@ TEST_F(StartUp, TheLimitsOfThePlanStillStart) {
         SCOPED_TRACE(c.name);
         fresh_start();
         static ModuleHeader module{};
-        module = calculator_module();
+        module = program;
         module.frame_size = c.frame_size;
         startup_system().module = &module;
         startup_system().memory = c.figures;
