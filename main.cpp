@@ -5,10 +5,10 @@
 
 #include "calculator/main_sequence.h"
 #include "platform/platform.h"
+#include "platform/posix/posix_display.h"
 #include "platform/posix/posix_host.h"
-#include "platform/posix/terminal.h"
-#include "platform/posix/terminal_display.h"
-#include "platform/posix/terminal_keyboard.h"
+#include "platform/posix/posix_keyboard.h"
+#include "platform/posix/posix_terminal.h"
 #include "runtime/signals.h"
 #include "runtime/start_program.h"
 #include "runtime/startup_system.h"

@@ -15,9 +15,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/posix/posix_display.h"
+#include "platform/posix/posix_terminal.h"
 #include "platform/posix/screen_renderer.h"
-#include "platform/posix/terminal.h"
-#include "platform/posix/terminal_display.h"
 
 namespace {
 

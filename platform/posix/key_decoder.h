@@ -125,8 +125,3 @@ class KeyDecoder {
     std::chrono::milliseconds idle_{0};
     bool reply_expected_ = false;
 };
-
-// The key strings terminfo gives for TERM (cursor block, F1-F12, Shift-Tab,
-// keypad Enter), as far as they are escape sequences; empty when TERM is
-// unknown. Leaves libtinfo's current terminal as it found it.
-std::vector<TerminfoKey> terminfo_keys(const std::string& term);

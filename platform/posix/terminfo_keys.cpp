@@ -1,4 +1,4 @@
-#include "platform/posix/key_decoder.h"
+#include "platform/posix/terminfo_keys.h"
 
 // term.h defines macros named like ordinary words (columns, lines): keep it here.
 #include <curses.h>

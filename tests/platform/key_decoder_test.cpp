@@ -1,4 +1,5 @@
 #include "platform/posix/key_decoder.h"
+#include "platform/posix/terminfo_keys.h"
 
 #include <string>
 #include <string_view>

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/terminal.h"
+#include "platform/posix/posix_terminal.h"
 #include "tests/support/pseudo_terminal.h"
 
 using namespace std::chrono_literals;

@@ -1,4 +1,4 @@
-#include "platform/posix/terminal_keyboard.h"
+#include "platform/posix/posix_keyboard.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,8 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/posix/terminal.h"
-#include "platform/posix/terminal_display.h"
+#include "platform/posix/posix_display.h"
+#include "platform/posix/posix_terminal.h"
+#include "platform/posix/terminfo_keys.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The terminal display on a pseudo-terminal: what it sends at the take-over,
 // on each update and at the end, and what it never sends.
-#include "platform/posix/terminal_display.h"
+#include "platform/posix/posix_display.h"
 
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/terminal.h"
+#include "platform/posix/posix_terminal.h"
 #include "tests/support/pseudo_terminal.h"
 
 using namespace std::chrono_literals;

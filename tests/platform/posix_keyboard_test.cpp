@@ -1,4 +1,4 @@
-#include "platform/posix/terminal_keyboard.h"
+#include "platform/posix/posix_keyboard.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/terminal.h"
+#include "platform/posix/posix_terminal.h"
 #include "tests/support/pseudo_terminal.h"
 
 using namespace std::chrono_literals;

@@ -1,4 +1,4 @@
-#include "platform/posix/terminal.h"
+#include "platform/posix/posix_terminal.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -233,3 +233,10 @@ void PosixTerminal::drain_wake() {
         return;
     }
 }
+
+namespace {
+PosixTerminal* instance = nullptr;
+}
+
+PosixTerminal* posix_terminal() { return instance; }
+void set_posix_terminal(PosixTerminal* terminal) { instance = terminal; }

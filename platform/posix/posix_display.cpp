@@ -1,8 +1,8 @@
-#include "platform/posix/terminal_display.h"
+#include "platform/posix/posix_display.h"
 
 #include <algorithm>
 
-#include "platform/posix/terminal.h"
+#include "platform/posix/posix_terminal.h"
 #include "platform/posix/terminfo_flag.h"
 
 namespace {
