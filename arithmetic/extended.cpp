@@ -2,6 +2,8 @@
 // tested on every call (no table, no lock: the program has one thread).
 #include "arithmetic/extended.h"
 
+#include "arithmetic/extended_soft.h"
+#include "arithmetic/extended_x87.h"
 #include "arithmetic/x87_format.h"
 
 namespace {

@@ -68,36 +68,3 @@ LimitedDouble ext_scale_to_double(std::uint64_t integer, const ExtendedFactors& 
 // floating-point support reports them: 0x81 invalid operation, 0x83 division
 // by zero, 0x84 overflow (the first one found in that order), 0 for none.
 int take_arithmetic_exception();
-
-// The two backends themselves, for the differential tests and benchmarks.
-// Each keeps its own sticky marks, which take_exception_flags() returns and
-// clears as x87 status bits: 0x01 invalid operation, 0x04 division by zero,
-// 0x08 overflow.
-namespace x87_backend {
-bool available();  // the format and the control word, as hardware_arithmetic_available()
-unsigned take_exception_flags();
-Extended from_int64(std::int64_t value);
-Extended from_double(double value);
-double to_double(Extended value);
-Extended add(Extended a, Extended b);
-Extended sub(Extended a, Extended b);
-Extended mul(Extended a, Extended b);
-Extended div(Extended a, Extended b);
-int compare(Extended a, Extended b);
-LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
-                              const Extended& limit);
-}  // namespace x87_backend
-
-namespace soft_backend {
-unsigned take_exception_flags();
-Extended from_int64(std::int64_t value);
-Extended from_double(double value);
-double to_double(Extended value);
-Extended add(Extended a, Extended b);
-Extended sub(Extended a, Extended b);
-Extended mul(Extended a, Extended b);
-Extended div(Extended a, Extended b);
-int compare(Extended a, Extended b);
-LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
-                              const Extended& limit);
-}  // namespace soft_backend

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <utility>
 
-#include "arithmetic/extended.h"
+#include "arithmetic/extended_soft.h"
 
 namespace soft_backend {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "arithmetic/extended.h"
+#include "arithmetic/extended_x87.h"
 #include "arithmetic/x87_format.h"
 
 #if TORVANEX_X87

@@ -6,7 +6,8 @@
 #include "calculator/cube_root.h"
 #include "calculator/screen_texts.h"
 #include "calculator/variables.h"
-#include "console/line_input.h"
+#include "console/input_values.h"
+#include "console/print.h"
 #include "console/text_screen.h"
 #include "runtime/break_poll.h"
 #include "runtime/end_road.h"
@@ -124,16 +125,11 @@ constexpr LineEntry line_table[] = {
     {0, 0},
 };
 
-CalculatorVariables variables;
-
 }  // namespace
 
 unsigned short step_code_offset(int step) {
     return static_cast<unsigned short>(0x0030 + 0x20 * (step - 1));
 }
-
-CalculatorVariables& calculator_variables() { return variables; }
-void clear_calculator_variables() { variables = CalculatorVariables{}; }
 
 const ModuleHeader& calculator_module() {
     static const ModuleHeader header{

@@ -1,11 +1,11 @@
 #include <optional>
 
+#include "console/input_values.h"
 #include "console/line_editor.h"
-#include "console/line_input.h"
 #include "console/scan_number.h"
 #include "console/scan_text_item.h"
 #include "console/string_space.h"
-#include "console/text_screen.h"
+#include "console/write_char.h"
 #include "runtime/message_table.h"
 #include "runtime/raise_error.h"
 #include "runtime/run_state.h"

@@ -4,6 +4,7 @@
 
 #include "console/key_table.h"
 #include "console/text_screen.h"
+#include "console/write_char.h"
 #include "platform/platform.h"
 #include "runtime/break_poll.h"
 #include "runtime/device_errors.h"

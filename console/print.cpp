@@ -1,6 +1,8 @@
 // The printed items: a text or a number, each after the fit test.
+#include "console/print.h"
 #include "console/format_double.h"
 #include "console/text_screen.h"
+#include "console/write_char.h"
 
 void fits_on_line(int length) {
     const int used = columns_used();

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "platform/display.h"
 
@@ -68,18 +67,7 @@ void clear_screen();
 // Each value may be left out; at least one must be given. Refusals raise
 // error 5 and change nothing.
 void set_color(std::optional<int> foreground, std::optional<int> background);
-void print_text(std::string_view text, bool end_line);
-void print_number(double value, bool end_line);
 
-// One byte through the control-code table, echo mode, a redirected standard
-// output and the printer echo. The display cursor follows the output position
-// and is left hidden.
-void write_char(std::uint8_t code);
-// Each byte as write_char would take it, with no fit test; runs of ordinary
-// characters go into the cells one row piece at a time.
-void write_text(std::string_view text);
-void new_line();
-void fits_on_line(int length);
 // Columns already used on the current line: column - 1, or the output column
 // counter - 1 while standard output is redirected.
 int columns_used();

@@ -6,6 +6,7 @@
 
 #include "console/text_screen.h"
 #include "console/text_screen_internal.h"
+#include "console/write_char.h"
 #include "platform/platform.h"
 #include "runtime/device_errors.h"
 #include "runtime/raise_error.h"

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "runtime/break_poll.h"
 #include "runtime/hook_list.h"
+#include "runtime/wait_any_key.h"
 
 namespace {
 

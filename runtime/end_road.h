@@ -12,9 +12,6 @@
 // failure (class 0x98) skips the key wait and the console's restoration.
 [[noreturn]] void take_end_road();
 
-// Writes "Hit any key to return to system" and waits for a key.
-void wait_any_key();
-
 // After a fatal message: puts back what start-up had changed by then and
 // ends with exit code 255 (no end list, no key wait, no console restoration).
 [[noreturn]] void take_fatal_end_road();

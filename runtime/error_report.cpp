@@ -3,7 +3,6 @@
 #include <charconv>
 #include <string_view>
 
-#include "console/text_screen.h"
 #include "runtime/end_road.h"
 #include "runtime/message_table.h"
 #include "runtime/raise_error.h"

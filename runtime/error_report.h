@@ -1,4 +1,5 @@
-// The pieces of the error report, for the report itself and its tests.
+// The error report: the pieces for the report itself and its tests, and the
+// report of the run's error.
 #pragma once
 
 #include <cstdint>
@@ -16,3 +17,6 @@ std::optional<std::uint16_t> find_line(std::span<const LineEntry> lines, std::ui
 // CR LF, the message, its location as its class asks for it, CR LF; each line
 // end brings the output position below the text (teletype_line_end()).
 void write_error_report(MessageId error, const ModuleHeader& module, CallSite site);
+
+// The report of run_state().error on standard output, then the end road.
+[[noreturn]] void report_error();

@@ -1,5 +1,6 @@
 #include "runtime/raise_error.h"
 
+#include "runtime/error_report.h"
 #include "runtime/faults.h"
 #include "runtime/hook_list.h"
 

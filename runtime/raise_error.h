@@ -12,6 +12,3 @@ struct InterceptedError {
 // Unless intercepted: records id as the outcome, runs the error list, resets
 // the floating-point state and reports (report_error), which ends the program.
 [[noreturn]] void raise_error(MessageId id);
-
-// The report of run_state().error on standard output, then the end road.
-[[noreturn]] void report_error();

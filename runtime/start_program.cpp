@@ -1,7 +1,6 @@
 #include "runtime/start_program.h"
 
-#include "console/line_editor.h"
-#include "console/line_input.h"
+#include "console/input_values.h"
 #include "console/string_space.h"
 #include "console/text_screen.h"
 #include "platform/platform.h"
@@ -23,15 +22,11 @@ constexpr MessageId out_of_stack_space_message = 0x9007;
 
 constexpr std::uint16_t poll_for_break_option = 0x0001;
 
-StartupSystem installed;
-StartUpState state;
+StartupSystem& installed = startup_system();
+StartUpState& state = start_up_state();
 MemoryPlan& plan = state.plan;
 
-// A frame started with no program runs an empty one: it has no name, sets
-// nothing and ends at once.
-const ModuleHeader no_module{{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}, 0, 0, 0, nullptr, {}};
-
-const ModuleHeader& module() { return installed.module ? *installed.module : no_module; }
+const ModuleHeader& module() { return program_module(); }
 
 bool version_below(int major, int minor) {
     if (!installed.version)
@@ -172,29 +167,6 @@ void show_no87(const std::optional<std::string>& no87) {
 }
 
 }  // namespace
-
-StartupSystem& startup_system() { return installed; }
-
-const ModuleHeader& program_module() { return module(); }
-
-StartUpState& start_up_state() { return state; }
-
-MemoryFigures default_memory_figures(const ModuleHeader& module) {
-    // The static data: the module's variables and the run time's and the
-    // console's records and tables.
-    MemoryFigures figures;
-    figures.static_data_size = module.variables_size + message_block().size() + sizeof(RunState) +
-                               sizeof(TextScreen) + sizeof(LineEditor) + sizeof(HookLists) +
-                               sizeof(UndoStack) + sizeof(StartUpState);
-    return figures;
-}
-
-void reset_start_up() {
-    installed = StartupSystem{};
-    state = StartUpState{};
-    reset_hook_lists();
-    reset_end_road();
-}
 
 [[noreturn]] void start_program() {
     change<&StartupSystem::unguard_signals>("signal guard", installed.guard_signals);

@@ -1,6 +1,6 @@
-#include "console/text_screen.h"
+#include "runtime/wait_any_key.h"
+
 #include "platform/platform.h"
-#include "runtime/end_road.h"
 #include "runtime/message_table.h"
 #include "runtime/run_state.h"
 #include "runtime/teletype.h"

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "arithmetic/extended.h"
+#include "arithmetic/extended_soft.h"
+#include "arithmetic/extended_x87.h"
 #include "console/power_of_ten_table.h"
 
 namespace {

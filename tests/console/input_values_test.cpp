@@ -2,7 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "console/line_input.h"
+#include "console/input_values.h"
+#include "console/print.h"
 #include "console/scan_number.h"
 #include "console/string_space.h"
 #include "runtime/raise_error.h"

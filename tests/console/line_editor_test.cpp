@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "console/write_char.h"
 #include "runtime/break_poll.h"
 #include "tests/console/editor_fixture.h"
 

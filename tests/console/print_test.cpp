@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "console/print.h"
 #include "tests/console/screen_fixture.h"
 
 TEST_F(Screen, AnItemThatWouldCrossTheEdgeStartsANewLine) {

@@ -2,7 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "console/line_input.h"
+#include "console/input_values.h"
+#include "console/write_char.h"
 #include "runtime/break_poll.h"
 #include "tests/console/editor_fixture.h"
 

@@ -1,5 +1,7 @@
 #include <cerrno>
 
+#include "console/print.h"
+#include "console/write_char.h"
 #include "tests/console/screen_fixture.h"
 
 namespace {

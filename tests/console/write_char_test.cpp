@@ -1,3 +1,5 @@
+#include "console/print.h"
+#include "console/write_char.h"
 #include "tests/console/screen_fixture.h"
 
 namespace {

@@ -7,7 +7,9 @@
 #include <random>
 #include <string>
 
+#include "console/print.h"
 #include "console/text_screen.h"
+#include "console/write_char.h"
 #include "platform/memory/memory_host.h"
 #include "platform/memory/memory_keyboard.h"
 #include "platform/platform.h"

@@ -6,6 +6,7 @@
 
 #include "console/text_screen.h"
 #include "runtime/end_road.h"
+#include "runtime/wait_any_key.h"
 #include "tests/support/memory_platform.h"
 
 namespace {

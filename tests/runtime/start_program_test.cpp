@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "arithmetic/extended.h"
-#include "console/line_input.h"
+#include "console/input_values.h"
 #include "console/string_space.h"
 #include "runtime/end_road.h"
 #include "runtime/faults.h"

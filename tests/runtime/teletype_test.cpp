@@ -1,10 +1,12 @@
 #include "runtime/teletype.h"
 
 #include "calculator/main_sequence.h"
+#include "console/print.h"
 #include "runtime/break_poll.h"
 #include "runtime/end_road.h"
 #include "runtime/error_report.h"
 #include "runtime/message_table.h"
+#include "runtime/wait_any_key.h"
 #include "tests/console/screen_fixture.h"
 
 namespace {

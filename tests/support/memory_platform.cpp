@@ -1,8 +1,8 @@
 #include "tests/support/memory_platform.h"
 
 #include "arithmetic/extended.h"
+#include "console/input_values.h"
 #include "console/line_editor.h"
-#include "console/line_input.h"
 #include "console/string_space.h"
 #include "console/text_screen.h"
 #include "runtime/break_poll.h"

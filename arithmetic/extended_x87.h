@@ -1,0 +1,24 @@
+// The hardware backend itself (the x87's 80-bit registers), for the
+// differential tests and benchmarks. It keeps its own sticky marks, which
+// take_exception_flags() returns and clears as x87 status bits: 0x01 invalid
+// operation, 0x04 division by zero, 0x08 overflow.
+#pragma once
+
+#include <cstdint>
+
+#include "arithmetic/extended.h"
+
+namespace x87_backend {
+bool available();  // the format and the control word, as hardware_arithmetic_available()
+unsigned take_exception_flags();
+Extended from_int64(std::int64_t value);
+Extended from_double(double value);
+double to_double(Extended value);
+Extended add(Extended a, Extended b);
+Extended sub(Extended a, Extended b);
+Extended mul(Extended a, Extended b);
+Extended div(Extended a, Extended b);
+int compare(Extended a, Extended b);
+LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
+                              const Extended& limit);
+}  // namespace x87_backend

@@ -1,0 +1,13 @@
+// The character writer: each byte through the control-code table, echo mode,
+// a redirected standard output and the printer echo.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// One byte. The display cursor follows the output position and is left hidden.
+void write_char(std::uint8_t code);
+// Each byte as write_char would take it, with no fit test; runs of ordinary
+// characters go into the cells one row piece at a time.
+void write_text(std::string_view text);
+void new_line();
