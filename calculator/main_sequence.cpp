@@ -10,6 +10,7 @@
 #include "console/print.h"
 #include "console/text_screen.h"
 #include "runtime/break_poll.h"
+#include "runtime/call_site.h"
 #include "runtime/end_road.h"
 #include "runtime/faults.h"
 #include "runtime/module_header.h"

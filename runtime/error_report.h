@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "runtime/call_site.h"
 #include "runtime/module_header.h"
 #include "runtime/run_state.h"
 

@@ -19,14 +19,3 @@ struct ModuleHeader {
     void (*clear_variables)();         // start-up sets every variable to its initial value
     std::span<const LineEntry> lines;  // ends with a zero code offset; empty: no table
 };
-
-// The code location of the call into the run time that is active now: the
-// program's code sets it before each call (its step's offset plus the call's
-// place within the step); faults and reports read it.
-struct CallSite {
-    std::uint16_t segment = 0;
-    std::uint16_t offset = 0;
-};
-
-void set_call_site(CallSite site);
-CallSite current_call_site();

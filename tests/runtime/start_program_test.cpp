@@ -4,6 +4,7 @@
 #include "arithmetic/extended.h"
 #include "console/input_values.h"
 #include "console/string_space.h"
+#include "runtime/call_site.h"
 #include "runtime/end_road.h"
 #include "runtime/faults.h"
 #include "runtime/hook_list.h"

@@ -6,6 +6,7 @@
 #include "console/string_space.h"
 #include "console/text_screen.h"
 #include "runtime/break_poll.h"
+#include "runtime/call_site.h"
 #include "runtime/run_state.h"
 #include "runtime/startup_system.h"
 
@@ -16,6 +17,7 @@ void reset_all_records() {
     reset_string_space();
     reset_run_state();
     reset_key_events();
+    reset_call_site();
     reset_start_up();
     select_arithmetic_backend(ArithmeticBackend::hardware);
 }

@@ -1,6 +1,4 @@
-// Placeholders until the run-time frame lands.
-#include "runtime/end_road.h"
-#include "runtime/module_header.h"
+#include "runtime/call_site.h"
 
 namespace {
 CallSite site;
@@ -8,3 +6,4 @@ CallSite site;
 
 void set_call_site(CallSite s) { site = s; }
 CallSite current_call_site() { return site; }
+void reset_call_site() { site = CallSite{}; }
