@@ -1,4 +1,5 @@
-// The character writer: the control-code table, the line end and the scroll
+// The character writer: the ten control codes that act (has_action names
+// them, control_action does what each one does), the line end and the scroll
 // of the text window, the owed wrap, echo mode, the redirected standard output
 // and the printer echo.
 #include <algorithm>

@@ -1,5 +1,5 @@
-// The character writer: each byte through the control-code table, echo mode,
-// a redirected standard output and the printer echo.
+// The character writer: each byte through the control codes, echo mode, a
+// redirected standard output and the printer echo.
 #pragma once
 
 #include <cstdint>

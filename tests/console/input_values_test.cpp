@@ -19,8 +19,6 @@ constexpr std::uint8_t text_no_line_end[] = {2, 0, 2, 3};
 const std::string press_enter = "< Press Enter to Continue >";
 const std::string enter_a_value = "Enter a Value:";
 
-bool numbers_have_landed() { return scan_number("27", 0, double_item).value == 27; }
-
 class Input : public Editor {
   protected:
     Input() { set_position(1, 1); }
@@ -194,8 +192,6 @@ TEST_F(Input, ReleasedTextsGiveTheirRoomBack) {
 }
 
 TEST_F(Input, AnEmptyLineAtTheValuePromptIsZero) {
-    if (!numbers_have_landed())
-        GTEST_SKIP() << "the number scanner has not landed yet";
     double value = -1;
     script({pressed(enter_key)});
     input_values(enter_a_value, InputDescriptor{one_double_no_question});
@@ -206,8 +202,6 @@ TEST_F(Input, AnEmptyLineAtTheValuePromptIsZero) {
 }
 
 TEST_F(Input, BadNumbersShowTheirLayoutsAndChangeNothing) {
-    if (!numbers_have_landed())
-        GTEST_SKIP() << "the number scanner has not landed yet";
     double value = -1;
     script({typed("abc"), pressed(enter_key), typed("1E999"), pressed(enter_key), typed("1.5%"),
             pressed(enter_key), typed("27"), pressed(enter_key)});
