@@ -74,6 +74,35 @@ bool contains(std::string_view s, std::string_view part) {
     return s.find(part) != std::string_view::npos;
 }
 
+// Everything written to a pipe until its last writer closes it; closes it.
+std::string read_to_end(int fd) {
+    std::string written;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        written.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    return written;
+}
+
+// The exit code of a child that exited, or -1.
+int exit_status_of(pid_t child) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The display on an 80x25 pseudo-terminal of a terminal that has everything
+// (TERM=xterm-256color), with the settings it had before anything took it.
+class DisplayOnTerminal : public ::testing::Test {
+  protected:
+    ScopedEnv term{"TERM", "xterm-256color"};
+    PseudoTerminal pty{80, 25};
+    termios before = settings_of(pty.slave());
+    PosixTerminal terminal{pty.slave(), pty.slave()};
+    PosixDisplay display{terminal};
+};
+
 }  // namespace
 
 TEST(DisplayGeometry, FollowsTheTerminalsSize) {
@@ -108,12 +137,7 @@ TEST(PosixDisplay, ATooSmallTerminalSaysWhy) {
     EXPECT_EQ(pty.read_output(50ms), "");
 }
 
-TEST(PosixDisplay, TakesOverSavingModesAndPutsThemBack) {
-    ScopedEnv term("TERM", "xterm-256color");
-    PseudoTerminal pty(80, 25);
-    termios before = settings_of(pty.slave());
-    PosixTerminal terminal(pty.slave(), pty.slave());
-    PosixDisplay display(terminal);
+TEST_F(DisplayOnTerminal, TakesOverSavingModesAndPutsThemBack) {
     EXPECT_EQ(display.mode(), (DisplayMode{true, 80, 25}));
     display.present();
     EXPECT_EQ(pty.read_output(50ms), "") << "nothing drawn, nothing sent";
@@ -152,11 +176,7 @@ TEST(PosixDisplay, TakesOverSavingModesAndPutsThemBack) {
     EXPECT_EQ(pty.read_output(50ms), "") << "released once";
 }
 
-TEST(PosixDisplay, ReleaseShowsCellsNeverPresented) {
-    ScopedEnv term("TERM", "xterm-256color");
-    PseudoTerminal pty(80, 25);
-    PosixTerminal terminal(pty.slave(), pty.slave());
-    PosixDisplay display(terminal);
+TEST_F(DisplayOnTerminal, ReleaseShowsCellsNeverPresented) {
     draw_something(display);
     display.release();  // an end with no wait before it
     std::string all = pty.read_output(1s, "\x1b[?7;25r");
@@ -165,11 +185,7 @@ TEST(PosixDisplay, ReleaseShowsCellsNeverPresented) {
     EXPECT_TRUE(contains(all, restore_end));
 }
 
-TEST(PosixDisplay, HandsTheRestoreBytesToTheTerminalForItsSignalHandlers) {
-    ScopedEnv term("TERM", "xterm-256color");
-    PseudoTerminal pty(80, 25);
-    PosixTerminal terminal(pty.slave(), pty.slave());
-    PosixDisplay display(terminal);
+TEST_F(DisplayOnTerminal, HandsTheRestoreBytesToTheTerminalForItsSignalHandlers) {
     draw_something(display);
     display.present();
     pty.read_output(1s, "\x1b[?2026l");
@@ -180,12 +196,7 @@ TEST(PosixDisplay, HandsTheRestoreBytesToTheTerminalForItsSignalHandlers) {
     EXPECT_TRUE(contains(restore, "\x1b[0 q"));
 }
 
-TEST(PosixDisplay, AfterAStopTakesTheTerminalAgainAndRepaints) {
-    ScopedEnv term("TERM", "xterm-256color");
-    PseudoTerminal pty(80, 25);
-    termios before = settings_of(pty.slave());
-    PosixTerminal terminal(pty.slave(), pty.slave());
-    PosixDisplay display(terminal);
+TEST_F(DisplayOnTerminal, AfterAStopTakesTheTerminalAgainAndRepaints) {
     draw_something(display);
     display.present();
     pty.read_output(1s, "\x1b[?2026l");
@@ -202,12 +213,7 @@ TEST(PosixDisplay, AfterAStopTakesTheTerminalAgainAndRepaints) {
     display.release();
 }
 
-TEST(PosixDisplay, AfterAStopBeforeDrawingTakesTheTerminalAgainAndSendsNothing) {
-    ScopedEnv term("TERM", "xterm-256color");
-    PseudoTerminal pty(80, 25);
-    termios before = settings_of(pty.slave());
-    PosixTerminal terminal(pty.slave(), pty.slave());
-    PosixDisplay display(terminal);
+TEST_F(DisplayOnTerminal, AfterAStopBeforeDrawingTakesTheTerminalAgainAndSendsNothing) {
     display.set_cursor_query([]() -> std::optional<std::pair<int, int>> { return std::nullopt; });
     display.cursor();      // raw mode for the answer
     terminal.give_back();  // SIGTSTP
@@ -220,11 +226,7 @@ TEST(PosixDisplay, AfterAStopBeforeDrawingTakesTheTerminalAgainAndSendsNothing) 
     EXPECT_TRUE(same_settings(settings_of(pty.slave()), before));
 }
 
-TEST(PosixDisplay, AfterAResizeRepaintsWithinTheNewSizeKeepingItsOwn) {
-    ScopedEnv term("TERM", "xterm-256color");
-    PseudoTerminal pty(80, 25);
-    PosixTerminal terminal(pty.slave(), pty.slave());
-    PosixDisplay display(terminal);
+TEST_F(DisplayOnTerminal, AfterAResizeRepaintsWithinTheNewSizeKeepingItsOwn) {
     draw_something(display);
     display.present();
     pty.read_output(1s, "\x1b[?2026l");
@@ -241,11 +243,7 @@ TEST(PosixDisplay, AfterAResizeRepaintsWithinTheNewSizeKeepingItsOwn) {
     display.release();
 }
 
-TEST(PosixDisplay, ReadsTheStartPositionOnceWithTheTerminalTaken) {
-    ScopedEnv term("TERM", "xterm-256color");
-    PseudoTerminal pty(80, 25);
-    PosixTerminal terminal(pty.slave(), pty.slave());
-    PosixDisplay display(terminal);
+TEST_F(DisplayOnTerminal, ReadsTheStartPositionOnceWithTheTerminalTaken) {
     int queries = 0;
     bool raw_during_query = false;
     display.set_cursor_query([&]() -> std::optional<std::pair<int, int>> {
@@ -298,11 +296,7 @@ TEST(PosixDisplay, AsksNoStartPositionWhereNoAnswerCanCome) {
     }
 }
 
-TEST(PosixDisplay, AddsTheKeyboardsModesToTheSetUpAndTheRestore) {
-    ScopedEnv term("TERM", "xterm-256color");
-    PseudoTerminal pty(80, 25);
-    PosixTerminal terminal(pty.slave(), pty.slave());
-    PosixDisplay display(terminal);
+TEST_F(DisplayOnTerminal, AddsTheKeyboardsModesToTheSetUpAndTheRestore) {
     display.add_private_mode(1036, true, false);
     display.add_sequences("\x1b=", "\x1b>");
     draw_something(display);
@@ -345,15 +339,8 @@ TEST(PosixDisplay, WithoutATerminalRunsHeadlessAndWritesNothing) {
         _exit(ok ? 0 : 2);
     }
     close(output[1]);
-    std::string written;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(output[0], buffer, sizeof buffer)) > 0)
-        written.append(buffer, static_cast<std::size_t>(n));
-    close(output[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string written = read_to_end(output[0]);
+    EXPECT_EQ(exit_status_of(child), 0);
     EXPECT_EQ(written, "");
 }
 
@@ -376,15 +363,8 @@ TEST(PosixDisplay, WithStandardOutputRedirectedDrawsOnStandardInputsTerminalOnly
     }
     close(output[1]);
     std::string on_terminal = pty.read_output(2s, "\x1b[0 q");
-    std::string written;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(output[0], buffer, sizeof buffer)) > 0)
-        written.append(buffer, static_cast<std::size_t>(n));
-    close(output[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string written = read_to_end(output[0]);
+    EXPECT_EQ(exit_status_of(child), 0);
     EXPECT_EQ(written, "");  // the redirected output gets no escape sequence
     EXPECT_TRUE(contains(on_terminal, "Hello"));
     EXPECT_TRUE(contains(on_terminal, restore_end));
