@@ -4,15 +4,10 @@
 # keys, and with standard input redirected and ending early. After every run
 # in the pane, the terminal's settings, cursor and autowrap are as before.
 set -u
-build=${1:?build folder}
-program=$build/torvanex
-work=$(mktemp -d)
-socket=torvanex-breaks-$$
-failures=0
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-tm() { tmux -L "$socket" "$@"; }
+build=$(cd "${1:?build folder}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+name=break
+source "$here/qa_lib.sh"
 
 b=$'\r\n'
 address() {  # the call site of a step's input: segment 1A2F, step offset + 7
@@ -38,142 +33,107 @@ check_redirected at-title '' \
 check_redirected at-value '\r' \
     "$title_text< Press Enter to Continue >? ${b}Enter a Value:${b}Input past end of file in line 1 of module TORVANEX at address $value_site$b"
 
-# --- In tmux. ---
-tm -f /dev/null new-session -d -x 80 -y 25 -s t \
-    "env -u COLORTERM -u TORVANEX_PRINTER TERM=xterm-256color bash --norc --noprofile" \; \
-    set -g remain-on-exit on
-sleep 0.3
-
-screen_text() { tm capture-pane -t t -p; }
-row() { screen_text | sed -n "${1}p"; }
-wait_for() {  # text to see on the pane (the capture drops trailing blanks)
-    local text="${1%"${1##*[! ]}"}"
-    for _ in $(seq 1 100); do
-        screen_text | grep -qF -- "$text" && return 0
-        sleep 0.05
-    done
-    fail "$name: never saw: $1"; screen_text; return 1
-}
-expect_row() {  # row, text
-    local got
-    got=$(row "$1")
-    [ "$got" = "$2" ] || fail "$name: row $1 is \"$got\", expected \"$2\""
-}
+# --- In tmux, from a live shell: each run in a pane of its own. ---
 still_running() {
     sleep 0.3
-    [ ! -s "$work/status" ] || fail "$name: the program ended: $(cat "$work/status")"
+    [ ! -s "$work/status" ] || fail "the program ended: $(cat "$work/status")"
+}
+# A fresh 80x25 pane, and the program started from its shell.
+run() {  # name, command prefix, command suffix
+    new_pane "$1" 80 25 TERM=xterm-256color
+    start "$2" "$3"
 }
 
-# Starts the program from the pane's shell (an environment setting may come
-# first, and standard input may come from a pipe).
-start() {  # name, command prefix, command suffix
-    name=$1
-    rm -f "$work/status"
-    tm send-keys -t t "stty -g > $work/stty.before; clear; $2 $program $3; echo status=\$? > $work/status" Enter
-}
-finish() {  # expected exit code
-    for _ in $(seq 1 100); do [ -s "$work/status" ] && break; sleep 0.05; done
-    grep -qx "status=$1" "$work/status" 2>/dev/null ||
-        fail "$name: exit status $(cat "$work/status" 2>/dev/null), expected $1"
-}
-terminal_as_before() {
-    tm send-keys -t t "clear; stty -g > $work/stty.after" Enter
-    sleep 0.3
-    cmp -s "$work/stty.before" "$work/stty.after" || fail "$name: stty settings changed"
-    local modes
-    modes=$(tm display -t t -p '#{cursor_flag},#{wrap_flag},#{alternate_on}')
-    [ "$modes" = "1,1,0" ] || fail "$name: cursor, autowrap, alternate screen after the end: $modes"
-}
 # The key wait after a Break or a report: the stop and pause keys do not end it.
 key_wait_ends_with_a_key() {  # row of "Hit any key"
-    wait_for "Hit any key to return to system"
+    wait_for_text "Hit any key to return to system"
     expect_row "$1" "Hit any key to return to system"
     sleep 0.3  # the short pause before the wait drops keys typed in it
-    tm send-keys -t t C-c
+    keys C-c
     still_running
-    tm send-keys -t t C-s
+    keys C-s
     still_running
-    tm send-keys -t t q
+    keys q
 }
 
 # Ctrl-C at each of the three prompts.
-start break-at-title "" ""
-wait_for "< Press Enter to Continue >? "
-tm send-keys -t t 1 2
+run break-at-title "" ""
+wait_for_text "< Press Enter to Continue >? "
+keys_together 1 2
 sleep 0.2
-tm send-keys -t t C-c
+keys C-c
 key_wait_ends_with_a_key 6
-finish 0
+exited_with 0
 expect_row 5 "< Press Enter to Continue >? 12*Break*"
-terminal_as_before
+terminal_as_found
 
-start break-at-value "" ""
-wait_for "< Press Enter to Continue >? "
-tm send-keys -t t Enter
-wait_for "Enter a Value:"
-tm send-keys -t t 2
+run break-at-value "" ""
+wait_for_text "< Press Enter to Continue >? "
+keys Enter
+wait_for_text "Enter a Value:"
+keys 2
 sleep 0.2
-tm send-keys -t t C-c
+keys C-c
 key_wait_ends_with_a_key 2
-finish 0
+exited_with 0
 expect_row 1 "Enter a Value:2*Break*"
-terminal_as_before
+terminal_as_found
 
-start break-at-second-enter "" ""
-wait_for "< Press Enter to Continue >? "
-tm send-keys -t t Enter
-wait_for "Enter a Value:"
-tm send-keys -t t 2 7 Enter
-wait_for "Press < Enter > Please? "
+run break-at-second-enter "" ""
+wait_for_text "< Press Enter to Continue >? "
+keys Enter
+wait_for_text "Enter a Value:"
+keys_together 2 7 Enter
+wait_for_text "Press < Enter > Please? "
 sleep 0.2
-tm send-keys -t t C-c
+keys C-c
 key_wait_ends_with_a_key 4
-finish 0
+exited_with 0
 expect_row 2 "The cube root is  2.999999972060323"
 expect_row 3 "Press < Enter > Please? *Break*"
-terminal_as_before
+terminal_as_found
 
 # A SIGINT sent from outside is the stop key too.
-start break-by-signal "sh -c 'echo \$\$ > $work/pid; exec \"\$0\"'" ""
-wait_for "< Press Enter to Continue >? "
-tm send-keys -t t Enter
-wait_for "Enter a Value:"
-kill -INT "$(cat "$work/pid")"
+run break-by-signal "" ""
+wait_for_text "< Press Enter to Continue >? "
+keys Enter
+wait_for_text "Enter a Value:"
+kill -INT "$(the_pid)"
 key_wait_ends_with_a_key 2
-finish 0
+exited_with 0
 expect_row 1 "Enter a Value:*Break*"
-terminal_as_before
+terminal_as_found
 
 # Ctrl-S holds the program; the key that ends the pause is not typed.
-start pause "" ""
-wait_for "< Press Enter to Continue >? "
-tm send-keys -t t Enter
-wait_for "Enter a Value:"
-tm send-keys -t t 2
+run pause "" ""
+wait_for_text "< Press Enter to Continue >? "
+keys Enter
+wait_for_text "Enter a Value:"
+keys 2
 sleep 0.2
-tm send-keys -t t C-s
+keys C-s
 sleep 0.2
-tm send-keys -t t x
+keys x
 sleep 0.2
-tm send-keys -t t 7 Enter
-wait_for "Press < Enter > Please? "
+keys_together 7 Enter
+wait_for_text "Press < Enter > Please? "
 expect_row 1 "Enter a Value:27"
 expect_row 2 "The cube root is  2.999999972060323"
-tm send-keys -t t Enter
-finish 0
-terminal_as_before
+keys Enter
+exited_with 0
+terminal_as_found
 
 # Alt-P with a printer file: the accepted line and everything after it.
-start printer "TORVANEX_PRINTER=$work/printer.txt" ""
-wait_for "< Press Enter to Continue >? "
-tm send-keys -t t Enter
-wait_for "Enter a Value:"
-tm send-keys -t t M-p
+run printer "TORVANEX_PRINTER=$work/printer.txt" ""
+wait_for_text "< Press Enter to Continue >? "
+keys Enter
+wait_for_text "Enter a Value:"
+keys M-p
 sleep 0.3
-tm send-keys -t t 2 7 Enter
-wait_for "Press < Enter > Please? "
-tm send-keys -t t Enter
-finish 0
+keys_together 2 7 Enter
+wait_for_text "Press < Enter > Please? "
+keys Enter
+exited_with 0
 printf '%s' "27${b}The cube root is  2.999999972060323 ${b}Press < Enter > Please? ${b}\
 Call the KelpiNOX BBS System at${b}Node 1 - (555) 555-0142 - 9600 V32/V42BIS${b}\
 Node 2 - (555) SOON!!!! - 14.4k V32BIS/V42BIS$b${b}\
@@ -182,28 +142,27 @@ programming language!$b$b$b$b$b${b}Bye now...Please Come Back Soon to Quistellan
     > "$work/printer.expected"
 cmp -s "$work/printer.txt" "$work/printer.expected" ||
     { fail "printer: the printer file differs"; diff <(od -c "$work/printer.expected") <(od -c "$work/printer.txt") | head -20; }
-terminal_as_before
+terminal_as_found
 
 # Alt-P with no printer: the first echoed byte fails and is reported.
-start no-printer "" ""
-wait_for "< Press Enter to Continue >? "
-tm send-keys -t t Enter
-wait_for "Enter a Value:"
-tm send-keys -t t M-p
+run no-printer "" ""
+wait_for_text "< Press Enter to Continue >? "
+keys Enter
+wait_for_text "Enter a Value:"
+keys M-p
 sleep 0.3
-tm send-keys -t t 2 7 Enter
+keys_together 2 7 Enter
 key_wait_ends_with_a_key 4
-finish 1
+exited_with 1
 expect_row 1 "Enter a Value:27"
 expect_row 2 "Device I/O error in line 1 of module TORVANEX at address $value_site"
-terminal_as_before
+terminal_as_found
 
 # Standard input ending early, the report on the terminal: no key wait.
-start input-ends "printf '\\r' |" ""
-finish 1
+run input-ends "printf '\\r' |" ""
+exited_with 1
 expect_row 1 "Enter a Value:"
 expect_row 2 "Input past end of file in line 1 of module TORVANEX at address $value_site"
-terminal_as_before
+terminal_as_found
 
-[ "$failures" -eq 0 ] && echo "break end to end: all passed"
-exit $((failures > 0))
+verdict

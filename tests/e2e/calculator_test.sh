@@ -4,15 +4,10 @@
 # terminal's settings checked after the end. The pane keeps tmux's own TERM:
 # tmux does not capture the colour of cells erased in a background colour.
 set -u
-build=${1:?build folder}
+build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-program=$build/torvanex
-work=$(mktemp -d)
-socket=torvanex-calc-$$
-failures=0
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+name=calculator
+source "$here/qa_lib.sh"
 
 # --- Redirected runs: a clean transcript, CR LF line ends, nothing else. ---
 transcript() {  # the typed value, then the item print_number writes
@@ -48,24 +43,14 @@ check_redirected cr '\r27\r\r' 27 ' 2.999999972060323 '
 check_redirected lf '\n8\n\n' 8 ' 1.999999940395355 '
 
 # --- In tmux: real keys, three screens, the terminal as it was. ---
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s calc "env -u COLORTERM TERM=tmux-256color bash --norc --noprofile" \; \
-    set -g remain-on-exit on
-sleep 0.3
-pane() { tmux -L "$socket" "$@"; }
-pane send-keys -t calc "stty -g > $work/stty.before; clear; $program; echo status=\$? > $work/status" Enter
-wait_for() {  # text to see on the pane
-    for _ in $(seq 1 100); do
-        pane capture-pane -t calc -p | grep -qF -- "$1" && return 0
-        sleep 0.05
-    done
-    fail "never saw: $1"; pane capture-pane -t calc -p; return 1
-}
-capture() { pane capture-pane -t calc -p -e -N > "$work/$1.capture"; }
+new_pane three-screens 80 25 TERM=tmux-256color
+start
+capture() { tm capture-pane -t S -p -e -N > "$work/$1.capture"; }
 expect_screen() {  # name
     python3 "$here/tmux_screen.py" "$build" "$work/$1.capture" "$work/$1.expected" || fail "$1 screen"
 }
 
-wait_for "< Press Enter to Continue >?"
+wait_for_text "< Press Enter to Continue >?"
 sleep 0.2; capture title
 cat > "$work/title.expected" <<'SPANS'
 blank 7 0
@@ -75,12 +60,12 @@ blank 7 0
 5 1 15 0 0 "< Press Enter to Continue >? "
 SPANS
 expect_screen title
-[ "$(pane display -t calc -p '#{cursor_x},#{cursor_y},#{cursor_flag}')" = "29,4,1" ] || fail "title cursor"
+[ "$(flags '#{cursor_x},#{cursor_y},#{cursor_flag}')" = "29,4,1" ] || fail "title cursor"
 
-pane send-keys -t calc Enter
-wait_for "Enter a Value:"
-pane send-keys -t calc 2 7 Enter
-wait_for "Press < Enter > Please?"
+keys Enter
+wait_for_text "Enter a Value:"
+keys_together 2 7 Enter
+wait_for_text "Press < Enter > Please?"
 sleep 0.2; capture result
 cat > "$work/result.expected" <<'SPANS'
 blank 15 0
@@ -91,9 +76,8 @@ blank 15 0
 SPANS
 expect_screen result
 
-pane send-keys -t calc Enter
-for _ in $(seq 1 100); do [ -s "$work/status" ] && break; sleep 0.05; done
-grep -q 'status=0' "$work/status" || fail "exit status: $(cat "$work/status" 2>/dev/null)"
+keys Enter
+exited_with 0
 capture closing
 cat > "$work/closing.expected" <<'SPANS'
 blank 15 0 12
@@ -106,11 +90,5 @@ blank 15 0 12
 12 36 15 0 0 "Quistellan!"
 SPANS
 expect_screen closing
-pane send-keys -t calc "clear; stty -g > $work/stty.after" Enter
-sleep 0.3
-cmp -s "$work/stty.before" "$work/stty.after" || fail "stty settings changed"
-[ "$(pane display -t calc -p '#{cursor_flag},#{wrap_flag},#{alternate_on}')" = "1,1,0" ] ||
-    fail "terminal modes after the end: $(pane display -t calc -p '#{cursor_flag},#{wrap_flag},#{alternate_on}')"
-
-[ "$failures" -eq 0 ] && echo "calculator end to end: all passed"
-exit $((failures > 0))
+terminal_as_found
+verdict

@@ -1,13 +1,15 @@
-# Shared by the qa_*_test.sh scripts: the calculator run as a user runs it,
-# from a live shell in a tmux pane of its own server (a private socket), with
-# every wait bounded and the terminal checked after every run.
+# Shared by every end-to-end script that drives the calculator in tmux: a
+# tmux server of its own (a private socket), a scratch folder, both cleaned up
+# on exit; failures counted and the verdict as the exit status; the calculator
+# run as a user runs it, from a live shell in the pane S, with every wait
+# bounded and the terminal checked after every run.
 #
-#   build=BUILD_DIR; name=TOPIC; source qa_lib.sh
+#   build=BUILD_DIR; name=TOPIC; source "$here/qa_lib.sh"
 program=$build/torvanex
 work=$(mktemp -d)
-socket=qa-$name-$$
+socket=torvanex-$name-$$
 failures=0
-scenario=start
+scenario=$name
 export LC_ALL=C.UTF-8
 trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
@@ -17,9 +19,21 @@ tm() { tmux -L "$socket" "$@"; }
 # at birth).
 tm -f /dev/null new-session -d -s keep -x 80 -y 25 "sleep 600"
 fail() { echo "FAIL [$scenario]: $*"; failures=$((failures + 1)); }
+# The script's last word: exit status 1 after any failure.
+verdict() {
+    [ "$failures" -eq 0 ] && echo "$name: all passed"
+    exit $((failures > 0))
+}
 flags() { tm display-message -p -t S "$1"; }
 screen_text() { tm capture-pane -p -J -t S; }
 row() { tm capture-pane -p -t S | sed -n "${1}p" | sed 's/ *$//'; }
+expect_row() {  # row text
+    local got
+    got=$(row "$1")
+    [ "$got" = "$2" ] || fail "row $1 is \"$got\", expected \"$2\""
+}
+keys() { for key in "$@"; do tm send-keys -t S "$key"; done; }  # one write each
+keys_together() { tm send-keys -t S "$@"; }                      # one write for all
 
 # A fresh pane: columns, rows, then the environment of its shell (TERM=...).
 new_pane() {  # scenario columns rows [VAR=value ...]
@@ -55,8 +69,10 @@ SCRIPT
 }
 
 wait_for_text() {  # text anywhere on the screen (lines joined), about 10 s at most
+    # Blanks the program never wrote are not on the captured screen.
+    local text="${1%"${1##*[! ]}"}"
     for _ in $(seq 100); do
-        screen_text | grep -qF -- "$1" && return 0
+        screen_text | grep -qF -- "$text" && return 0
         sleep 0.1
     done
     fail "the screen never showed: $1"
@@ -74,9 +90,13 @@ the_pid() { wait_for_file "$work/pid" && cat "$work/pid"; }
 
 # The end of the run: its exit status, then the terminal exactly as found.
 ended_with() {  # status
+    exited_with "$1" && terminal_as_found
+}
+
+# The exit status alone, the screen left as the run left it.
+exited_with() {  # status
     wait_for_file "$work/after" || { screen_text | sed 's/^/  | /'; return 1; }
     [ "$(cat "$work/status")" = "$1" ] || fail "exit status $(cat "$work/status"), expected $1"
-    terminal_as_found
 }
 
 terminal_as_found() {

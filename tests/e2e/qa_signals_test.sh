@@ -12,7 +12,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 name=signals
 source "$here/qa_lib.sh"
 
-keys() { for key in "$@"; do tm send-keys -t S "$key"; done; }
 gone_within_5s() {  # pid
     for _ in $(seq 50); do [ -d "/proc/$1" ] || return 0; sleep 0.1; done
     return 1
@@ -124,5 +123,4 @@ keys Enter
 ended_with 0
 [ "$(cat "$work/head")" = " " ] || fail "head got \"$(cat "$work/head")\""
 
-[ "$failures" -eq 0 ] && echo "qa signals: all passed"
-exit $((failures > 0))
+verdict

@@ -12,12 +12,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 name=terminals
 source "$here/qa_lib.sh"
 
-keys() { for key in "$@"; do tm send-keys -t S "$key"; done; }
-expect_row() {  # row text
-    local got
-    got=$(row "$1")
-    [ "$got" = "$2" ] || fail "row $1 is \"$got\", expected \"$2\""
-}
 through_to_the_end() {  # from the title prompt: 27, then the closing screen
     keys Enter
     wait_for_text "Enter a Value:" || return
@@ -139,5 +133,4 @@ start "" "2> /dev/null"
 wait_for_text "Error during run-time initialization"
 wait_for_file "$work/after"
 
-[ "$failures" -eq 0 ] && echo "qa terminals: all passed"
-exit $((failures > 0))
+verdict
