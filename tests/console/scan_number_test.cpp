@@ -285,9 +285,8 @@ TEST_F(MemoryPlatform, ScanNumberRaisesOverflowAsARunTimeError) {
 }
 
 TEST(ScanNumberBackends, AnswerEveryLineOfTheCorpusAlike) {
-    std::ifstream corpus(TORVANEX_SHARED_DIR "/corpora/decimal-strings.txt");
-    if (!corpus)
-        GTEST_SKIP() << "no corpus at " TORVANEX_SHARED_DIR "/corpora";
+    std::ifstream corpus(TORVANEX_SOURCE_DIR "/tests/data/decimal-strings.txt");
+    ASSERT_TRUE(corpus) << "no corpus at " TORVANEX_SOURCE_DIR "/tests/data";
     std::string line;
     int lines = 0, accepted = 0;
     while (std::getline(corpus, line)) {

@@ -56,11 +56,10 @@ for backend in hardware software; do
 done
 unset NO87
 
-corpus="$(dirname "$0")/../../../shared/corpora/decimal-strings.txt"
-if [ -f "$corpus" ]; then
-  "$numconv" < "$corpus" > "$work/hardware"
-  NO87=1 "$numconv" < "$corpus" > "$work/software"
-  [ "$(wc -l < "$work/hardware")" -eq "$(wc -l < "$corpus")" ] || fail "corpus: a line without answer"
-  cmp "$work/hardware" "$work/software" || fail "corpus: the backends differ"
-fi
+corpus="$(dirname "$0")/../data/decimal-strings.txt"
+[ -f "$corpus" ] || fail "no corpus at $corpus"
+"$numconv" < "$corpus" > "$work/hardware"
+NO87=1 "$numconv" < "$corpus" > "$work/software"
+[ "$(wc -l < "$work/hardware")" -eq "$(wc -l < "$corpus")" ] || fail "corpus: a line without answer"
+cmp "$work/hardware" "$work/software" || fail "corpus: the backends differ"
 echo "numconv: all checks passed"
