@@ -53,57 +53,78 @@ void apply_sgr(Pen& pen, const std::vector<int>& params) {
 
 std::string colour(int c) { return c < 0 ? "d" : std::to_string(c); }
 
+// The parameters of a CSI sequence that starts at `start` (ESC [): numbers
+// separated by semicolons, an empty one as 0. Returns where the final byte is.
+std::size_t read_csi_parameters(const std::string& line, std::size_t start,
+                                std::vector<int>& parameters) {
+    std::size_t at = start + 2;
+    int value = -1;  // -1: no digit yet
+    while (at < line.size() && ((line[at] >= '0' && line[at] <= '9') || line[at] == ';')) {
+        if (line[at] == ';') {
+            parameters.push_back(value < 0 ? 0 : value);
+            value = -1;
+        } else {
+            value = (value < 0 ? 0 : value * 10) + (line[at] - '0');
+        }
+        ++at;
+    }
+    if (value >= 0 || !parameters.empty())
+        parameters.push_back(value < 0 ? 0 : value);
+    return at;
+}
+
+// The code point of the UTF-8 sequence at `start`; `length` gets its bytes.
+char32_t read_code_point(const std::string& line, std::size_t start, int& length) {
+    const auto lead = static_cast<unsigned char>(line[start]);
+    char32_t code_point;
+    if (lead < 0x80)
+        code_point = lead, length = 1;
+    else if (lead < 0xE0)
+        code_point = lead & 0x1F, length = 2;
+    else if (lead < 0xF0)
+        code_point = lead & 0x0F, length = 3;
+    else
+        code_point = lead & 0x07, length = 4;
+    for (int k = 1; k < length && start + k < line.size(); ++k)
+        code_point = code_point << 6 | (static_cast<unsigned char>(line[start + k]) & 0x3F);
+    return code_point;
+}
+
+void print_cell(int row, int column, char32_t code_point, const Pen& pen) {
+    if (code_point == U' ')
+        std::printf("%d %d U+0020 - %s -\n", row, column, colour(pen.background).c_str());
+    else
+        std::printf("%d %d U+%04X %s %s %d\n", row, column, unsigned(code_point),
+                    colour(pen.foreground).c_str(), colour(pen.background).c_str(),
+                    pen.blink ? 1 : 0);
+}
+
+bool starts_csi(const std::string& line, std::size_t at) {
+    return line[at] == '\x1B' && at + 1 < line.size() && line[at + 1] == '[';
+}
+
 }  // namespace
 
 int main() {
     std::string line;
     int row = 0;
-    Pen pen;
+    Pen pen;  // SGR state carries over from one line to the next
     while (std::getline(std::cin, line)) {
         ++row;
         int column = 0;
-        for (std::size_t i = 0; i < line.size();) {
-            auto b = static_cast<unsigned char>(line[i]);
-            if (b == 0x1B && i + 1 < line.size() && line[i + 1] == '[') {
-                std::size_t j = i + 2;
-                std::vector<int> params;
-                int value = -1;
-                while (j < line.size() && ((line[j] >= '0' && line[j] <= '9') || line[j] == ';')) {
-                    if (line[j] == ';') {
-                        params.push_back(value < 0 ? 0 : value);
-                        value = -1;
-                    } else {
-                        value = (value < 0 ? 0 : value * 10) + (line[j] - '0');
-                    }
-                    ++j;
-                }
-                if (value >= 0 || !params.empty())
-                    params.push_back(value < 0 ? 0 : value);
-                if (j < line.size() && line[j] == 'm')
-                    apply_sgr(pen, params);
-                i = j + 1;
+        for (std::size_t at = 0; at < line.size();) {
+            if (starts_csi(line, at)) {
+                std::vector<int> parameters;
+                const std::size_t final_byte = read_csi_parameters(line, at, parameters);
+                if (final_byte < line.size() && line[final_byte] == 'm')
+                    apply_sgr(pen, parameters);
+                at = final_byte + 1;
                 continue;
             }
-            char32_t cp;
-            int length;
-            if (b < 0x80)
-                cp = b, length = 1;
-            else if (b < 0xE0)
-                cp = b & 0x1F, length = 2;
-            else if (b < 0xF0)
-                cp = b & 0x0F, length = 3;
-            else
-                cp = b & 0x07, length = 4;
-            for (int k = 1; k < length && i + k < line.size(); ++k)
-                cp = cp << 6 | (static_cast<unsigned char>(line[i + k]) & 0x3F);
-            i += static_cast<std::size_t>(length);
-            ++column;
-            if (cp == U' ')
-                std::printf("%d %d U+0020 - %s -\n", row, column, colour(pen.background).c_str());
-            else
-                std::printf("%d %d U+%04X %s %s %d\n", row, column, unsigned(cp),
-                            colour(pen.foreground).c_str(), colour(pen.background).c_str(),
-                            pen.blink ? 1 : 0);
+            int length = 0;
+            const char32_t code_point = read_code_point(line, at, length);
+            at += static_cast<std::size_t>(length);
+            print_cell(row, ++column, code_point, pen);
         }
     }
     return 0;
