@@ -378,6 +378,37 @@ void emit_beep(std::vector<KeyEvent>& events) {
     events.push_back(KeyEvent{KeyEvent::Kind::beep, {}, 0, 0});
 }
 
+// The PC key a key's CSI sequence names by its final byte and parameters
+// (alt: the Alt bit of an ESC before it); none for a sequence of no key.
+std::optional<PcKey> csi_key(char final, const Parameters& parameters, unsigned alt) {
+    unsigned modifiers = modifiers_of(parameters.value(1, 1)) | alt;
+    if (std::optional<Named> named = lettered_key(final))
+        return named_key(*named, modifiers);
+    if (std::optional<Named> arrow = rxvt_arrow(final))
+        return named_key(*arrow, shift_bit | alt);
+    if (final == 'Z')
+        return named_key(Named::tab, modifiers | shift_bit);
+    if (final == 'u')
+        return character_key(parameters.value(0, -1), modifiers);
+    if (final == '~' && parameters.value(0, -1) == 27 && parameters.count >= 3)
+        return character_key(parameters.value(2, -1), modifiers);  // xterm's modifyOtherKeys
+    if (final != '~' && final != '$' && final != '^' && final != '@')
+        return std::nullopt;
+    // The numbered keys: rxvt marks Shift, Ctrl and both by the final byte.
+    if (final == '$')
+        modifiers |= shift_bit;
+    if (final == '^')
+        modifiers |= ctrl_bit;
+    if (final == '@')
+        modifiers |= ctrl_bit | shift_bit;
+    std::optional<PcKey> key;
+    const int number = parameters.value(0, -1);
+    for (const NumberedKey& numbered : numbered_keys)
+        if (numbered.number == number)
+            key = named_key(numbered.key, modifiers | numbered.modifiers);
+    return key;
+}
+
 // No key's sequence is longer; anything longer is dropped at its end.
 constexpr std::size_t longest_sequence = 40;
 
@@ -651,30 +682,7 @@ void KeyDecoder::finish_csi(std::vector<KeyEvent>& events) {
         restart();
         return;
     }
-    unsigned modifiers = modifiers_of(parameters.value(1, 1)) | alt;
-    std::optional<PcKey> key;
-    if (std::optional<Named> named = lettered_key(final)) {
-        key = named_key(*named, modifiers);
-    } else if (std::optional<Named> arrow = rxvt_arrow(final)) {
-        key = named_key(*arrow, shift_bit | alt);
-    } else if (final == 'Z') {
-        key = named_key(Named::tab, modifiers | shift_bit);
-    } else if (final == 'u') {
-        key = character_key(parameters.value(0, -1), modifiers);
-    } else if (final == '~' && parameters.value(0, -1) == 27 && parameters.count >= 3) {
-        key = character_key(parameters.value(2, -1), modifiers);  // xterm's modifyOtherKeys
-    } else if (final == '~' || final == '$' || final == '^' || final == '@') {
-        if (final == '$')
-            modifiers |= shift_bit;
-        if (final == '^')
-            modifiers |= ctrl_bit;
-        if (final == '@')
-            modifiers |= ctrl_bit | shift_bit;
-        int number = parameters.value(0, -1);
-        for (const NumberedKey& numbered : numbered_keys)
-            if (numbered.number == number)
-                key = named_key(numbered.key, modifiers | numbered.modifiers);
-    }
+    const std::optional<PcKey> key = csi_key(final, parameters, alt);
     if (!key) {
         unknown_sequence(events);
         return;
