@@ -86,19 +86,11 @@ void PosixKeyboard::stop() {
 
 void PosixKeyboard::read_keys() {
     std::vector<KeyEvent> events;
-    char buffer[read_size];
     for (;;) {
-        int timeout = -1;
-        {
-            std::lock_guard lock(mutex_);
-            // Wait no longer than a partial escape sequence may wait; at least
-            // 1 ms, so that a sub-millisecond rest is not a busy loop.
-            if (decoder_.waiting())
-                timeout = std::max(1, static_cast<int>(decoder_.time_left().count()));
-        }
+        const int timeout = poll_timeout();
         pollfd watched[2] = {{terminal_.input_fd(), POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
-        auto before = std::chrono::steady_clock::now();
-        int ready = ::poll(watched, 2, timeout);
+        const auto before = std::chrono::steady_clock::now();
+        const int ready = ::poll(watched, 2, timeout);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
@@ -109,39 +101,63 @@ void PosixKeyboard::read_keys() {
             return;
         events.clear();
         if (ready == 0) {
-            auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - before);
-            std::lock_guard lock(mutex_);
-            decoder_.elapse(std::max(idle, std::chrono::milliseconds{timeout}), events);
+            time_passed(before, timeout, events);
         } else {
-            ssize_t got = ::read(terminal_.input_fd(), buffer, sizeof buffer);
-            if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-                continue;
-            if (got < 0 && errno == EIO && in_background(terminal_.input_fd())) {
-                pollfd stop{stop_pipe_[0], POLLIN, 0};
-                if (::poll(&stop, 1, 200) > 0)
-                    return;
-                continue;
-            }
-            // The terminal hung up (or the input broke): no key will come again,
-            // and a program that waits for one must hear of it, or it would
-            // sleep for ever where no SIGHUP ends it (SIGHUP ignored, or no
-            // controlling terminal).
-            if (got <= 0) {
-                hang_up();
+            const ReadOutcome outcome = read_input(events);
+            if (outcome == ReadOutcome::ended)
                 return;
-            }
-            translate_cooked_input(buffer, static_cast<std::size_t>(got));
-            std::lock_guard lock(mutex_);
-            if (query_sent_) {
-                decoder_.expect_reply();
-                query_sent_ = false;
-            }
-            decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(got)), events);
+            if (outcome == ReadOutcome::nothing)
+                continue;
         }
         if (!events.empty())
             deliver(events);
     }
+}
+
+int PosixKeyboard::poll_timeout() {
+    std::lock_guard lock(mutex_);
+    // Wait no longer than a partial escape sequence may wait; at least 1 ms,
+    // so that a sub-millisecond rest is not a busy loop.
+    if (decoder_.waiting())
+        return std::max(1, static_cast<int>(decoder_.time_left().count()));
+    return -1;
+}
+
+void PosixKeyboard::time_passed(std::chrono::steady_clock::time_point since, int timeout,
+                                std::vector<KeyEvent>& events) {
+    auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - since);
+    std::lock_guard lock(mutex_);
+    decoder_.elapse(std::max(idle, std::chrono::milliseconds{timeout}), events);
+}
+
+PosixKeyboard::ReadOutcome PosixKeyboard::read_input(std::vector<KeyEvent>& events) {
+    char buffer[read_size];
+    ssize_t got = ::read(terminal_.input_fd(), buffer, sizeof buffer);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+        return ReadOutcome::nothing;
+    if (got < 0 && errno == EIO && in_background(terminal_.input_fd())) {
+        pollfd stop{stop_pipe_[0], POLLIN, 0};
+        if (::poll(&stop, 1, 200) > 0)
+            return ReadOutcome::ended;
+        return ReadOutcome::nothing;
+    }
+    // The terminal hung up (or the input broke): no key will come again, and
+    // a program that waits for one must hear of it, or it would sleep for
+    // ever where no SIGHUP ends it (SIGHUP ignored, or no controlling
+    // terminal).
+    if (got <= 0) {
+        hang_up();
+        return ReadOutcome::ended;
+    }
+    translate_cooked_input(buffer, static_cast<std::size_t>(got));
+    std::lock_guard lock(mutex_);
+    if (query_sent_) {
+        decoder_.expect_reply();
+        query_sent_ = false;
+    }
+    decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(got)), events);
+    return ReadOutcome::keys;
 }
 
 void PosixKeyboard::translate_cooked_input(char* bytes, std::size_t count) {

@@ -85,7 +85,16 @@ class PosixKeyboard : public Keyboard {
     void stop();
 
   private:
+    // The reader's loop and its steps.
     void read_keys();
+    // -1 (no limit), or how long a partial escape sequence may still wait.
+    int poll_timeout();
+    // Nothing arrived within the timeout: the decoder hears how long it was.
+    void time_passed(std::chrono::steady_clock::time_point since, int timeout,
+                     std::vector<KeyEvent>& events);
+    // One read of the terminal, its bytes decoded into events.
+    enum class ReadOutcome { keys, nothing, ended };
+    ReadOutcome read_input(std::vector<KeyEvent>& events);
     // Passes the decoded events on: keys through the handler into the
     // buffer, answers to the waiting query, beeps to the program's thread.
     void deliver(const std::vector<KeyEvent>& events);
