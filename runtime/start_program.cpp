@@ -26,8 +26,6 @@ StartupSystem& installed = startup_system();
 StartUpState& state = start_up_state();
 MemoryPlan& plan = state.plan;
 
-const ModuleHeader& module() { return program_module(); }
-
 bool version_below(int major, int minor) {
     if (!installed.version)
         return false;
@@ -108,7 +106,7 @@ void take_over_break_checking() {
 }
 
 void copy_break_option() {
-    run_state().break_checking = (module().options & poll_for_break_option) != 0;
+    run_state().break_checking = (program_module().options & poll_for_break_option) != 0;
 }
 
 // Re-initialisation list.
@@ -176,13 +174,13 @@ void show_no87(const std::optional<std::string>& no87) {
         take_end_road();
 
     // The memory plan.
-    plan = plan_memory(installed.memory.value_or(default_memory_figures(module())));
+    plan = plan_memory(installed.memory.value_or(default_memory_figures(program_module())));
     if (!plan.stack_fits())
         fatal_error(0);
 
     // The module and its variables.
-    if (module().clear_variables)
-        module().clear_variables();
+    if (program_module().clear_variables)
+        program_module().clear_variables();
     reset_floating_point_state();
 
     change<&StartupSystem::remove_early_division_handler>("early division handler",
@@ -202,7 +200,7 @@ void show_no87(const std::optional<std::string>& no87) {
     hook_lists().reinitialisation.run();
 
     // Entering the program's code.
-    if (!stack_holds_frame(module().frame_size))
+    if (!stack_holds_frame(program_module().frame_size))
         raise_error(out_of_stack_space_message);
     state.program_entered = true;
     if (installed.enter_program)
