@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "arithmetic/x87_format.h"
+
 struct Extended {
     std::uint64_t significand = 0;    // top bit set for every normal value
     std::uint16_t sign_exponent = 0;  // bit 15 the sign, bits 0-14 the biased exponent
@@ -72,7 +74,9 @@ int take_arithmetic_exception();
 // The two backends themselves, for the differential tests and benchmarks.
 // Each keeps its own sticky marks, which take_exception_flags() returns and
 // clears as x87 status bits: 0x01 invalid operation, 0x04 division by zero,
-// 0x08 overflow.
+// 0x08 overflow. The hardware backend exists only where the compiler has the
+// x87 format (TORVANEX_X87); elsewhere it is not built at all.
+#if TORVANEX_X87
 namespace x87_backend {
 bool available();  // the format and the control word, as hardware_arithmetic_available()
 unsigned take_exception_flags();
@@ -87,6 +91,7 @@ int compare(Extended a, Extended b);
 LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
                               const Extended& limit);
 }  // namespace x87_backend
+#endif
 
 namespace soft_backend {
 unsigned take_exception_flags();
