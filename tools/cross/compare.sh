@@ -10,8 +10,10 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 dir=${1:?usage: compare.sh build-ARCH [REFERENCE_BUILD]}
 reference=${2:-build}
-# The real-world corpus of typed numbers.
-corpus_dir=${TORVANEX_CORPUS_DIR:-../shared/corpora}
+# The real-world corpus of typed numbers: in the tree where it has been copied
+# there, else the shared one beside the tree.
+corpus=tests/data/decimal-strings.txt
+[ -f "$corpus" ] || corpus=../shared/corpora/decimal-strings.txt
 
 work=$dir/compare
 rm -rf "$work"
@@ -23,14 +25,11 @@ done
 
 python3 tools/cross/number_cases.py decimal >"$work/inputs/hard_cases.txt"
 python3 tools/cross/number_cases.py bits >"$work/inputs/bit_patterns.txt"
-corpora=("$work/inputs/hard_cases.txt")
-for file in "$corpus_dir"/*.txt; do
-    [ -f "$file" ] && corpora+=("$file")
-done
-if [ ${#corpora[@]} -eq 1 ]; then
-    echo "compare.sh: no corpus in $corpus_dir" >&2
+if [ ! -f "$corpus" ]; then
+    echo "compare.sh: no corpus of decimal strings (tests/data/ or ../shared/corpora/)" >&2
     exit 1
 fi
+corpora=("$corpus" "$work/inputs/hard_cases.txt")
 
 # The values typed at the prompt: below 1, negative, 0, huge, subnormal,
 # invalid, and input errors (a refusal, then the end of the input).
