@@ -69,8 +69,9 @@ TEST(PortableUint128, GivesTheBuiltinTypesBits) {
         ASSERT_EQ(x == y, a == b);
         ASSERT_EQ(x < y, a < b);
         ASSERT_EQ(x == x, true);
-        if (b != 0)
+        if (b != 0) {
             ASSERT_TRUE(same(x / y, a / b));
+        }
         ASSERT_EQ(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(a));
     }
 }
