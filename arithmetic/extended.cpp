@@ -11,7 +11,21 @@ namespace {
 bool software_selected = !TORVANEX_X87;
 }  // namespace
 
-bool hardware_arithmetic_available() { return x87_backend::available(); }
+// Without the x87 format there is no hardware backend to name: every call is
+// the software's.
+#if TORVANEX_X87
+#define ON_SELECTED_BACKEND(call) (software_selected ? soft_backend::call : x87_backend::call)
+#else
+#define ON_SELECTED_BACKEND(call) (soft_backend::call)
+#endif
+
+bool hardware_arithmetic_available() {
+#if TORVANEX_X87
+    return x87_backend::available();
+#else
+    return false;
+#endif
+}
 
 void select_arithmetic_backend(ArithmeticBackend backend) {
     software_selected = backend == ArithmeticBackend::software || !hardware_arithmetic_available();
@@ -21,33 +35,19 @@ ArithmeticBackend arithmetic_backend() {
     return software_selected ? ArithmeticBackend::software : ArithmeticBackend::hardware;
 }
 
-Extended ext_from_int64(std::int64_t value) {
-    return software_selected ? soft_backend::from_int64(value) : x87_backend::from_int64(value);
-}
+Extended ext_from_int64(std::int64_t value) { return ON_SELECTED_BACKEND(from_int64(value)); }
 
-Extended ext_from_double(double value) {
-    return software_selected ? soft_backend::from_double(value) : x87_backend::from_double(value);
-}
+Extended ext_from_double(double value) { return ON_SELECTED_BACKEND(from_double(value)); }
 
-double to_double(Extended value) {
-    return software_selected ? soft_backend::to_double(value) : x87_backend::to_double(value);
-}
+double to_double(Extended value) { return ON_SELECTED_BACKEND(to_double(value)); }
 
-Extended ext_add(Extended a, Extended b) {
-    return software_selected ? soft_backend::add(a, b) : x87_backend::add(a, b);
-}
+Extended ext_add(Extended a, Extended b) { return ON_SELECTED_BACKEND(add(a, b)); }
 
-Extended ext_sub(Extended a, Extended b) {
-    return software_selected ? soft_backend::sub(a, b) : x87_backend::sub(a, b);
-}
+Extended ext_sub(Extended a, Extended b) { return ON_SELECTED_BACKEND(sub(a, b)); }
 
-Extended ext_mul(Extended a, Extended b) {
-    return software_selected ? soft_backend::mul(a, b) : x87_backend::mul(a, b);
-}
+Extended ext_mul(Extended a, Extended b) { return ON_SELECTED_BACKEND(mul(a, b)); }
 
-Extended ext_div(Extended a, Extended b) {
-    return software_selected ? soft_backend::div(a, b) : x87_backend::div(a, b);
-}
+Extended ext_div(Extended a, Extended b) { return ON_SELECTED_BACKEND(div(a, b)); }
 
 // Sign operations touch only the sign bit, NaNs included, and mark nothing.
 Extended ext_abs(Extended a) {
@@ -58,20 +58,21 @@ Extended ext_neg(Extended a) {
     return Extended{a.significand, static_cast<std::uint16_t>(a.sign_exponent ^ 0x8000)};
 }
 
-int ext_compare(Extended a, Extended b) {
-    return software_selected ? soft_backend::compare(a, b) : x87_backend::compare(a, b);
-}
+int ext_compare(Extended a, Extended b) { return ON_SELECTED_BACKEND(compare(a, b)); }
 
 LimitedDouble ext_scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
                                   const Extended& limit) {
-    return software_selected ? soft_backend::scale_to_double(integer, factors, limit)
-                             : x87_backend::scale_to_double(integer, factors, limit);
+    return ON_SELECTED_BACKEND(scale_to_double(integer, factors, limit));
 }
 
 int take_arithmetic_exception() {
     // Both backends' marks are taken, so a switch between them loses none.
+#if TORVANEX_X87
     const unsigned marks =
         soft_backend::take_exception_flags() | x87_backend::take_exception_flags();
+#else
+    const unsigned marks = soft_backend::take_exception_flags();
+#endif
     if ((marks & 0x01) != 0)
         return 0x81;
     if ((marks & 0x04) != 0)

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "arithmetic/x87_format.h"
+
 struct Extended {
     std::uint64_t significand = 0;    // top bit set for every normal value
     std::uint16_t sign_exponent = 0;  // bit 15 the sign, bits 0-14 the biased exponent

@@ -8,11 +8,12 @@
 #include <utility>
 
 #include "arithmetic/extended_soft.h"
+#include "arithmetic/uint128.h"
 
 namespace soft_backend {
 namespace {
 
-using Wide = unsigned __int128;
+using Wide = Uint128;
 
 constexpr int exponent_bias = 16383;
 constexpr int exponent_all_ones = 0x7FFF;

@@ -107,25 +107,4 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
 
 }  // namespace x87_backend
 
-#else
-
-// Without the x87 format the hardware backend is never selected; its names
-// stay so that the tests and benchmarks link, and answer as the software does.
-namespace x87_backend {
-bool available() { return false; }
-unsigned take_exception_flags() { return 0; }
-Extended from_int64(std::int64_t value) { return soft_backend::from_int64(value); }
-Extended from_double(double value) { return soft_backend::from_double(value); }
-double to_double(Extended value) { return soft_backend::to_double(value); }
-Extended add(Extended a, Extended b) { return soft_backend::add(a, b); }
-Extended sub(Extended a, Extended b) { return soft_backend::sub(a, b); }
-Extended mul(Extended a, Extended b) { return soft_backend::mul(a, b); }
-Extended div(Extended a, Extended b) { return soft_backend::div(a, b); }
-int compare(Extended a, Extended b) { return soft_backend::compare(a, b); }
-LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
-                              const Extended& limit) {
-    return soft_backend::scale_to_double(integer, factors, limit);
-}
-}  // namespace x87_backend
-
 #endif

@@ -1,13 +1,16 @@
 // The hardware backend itself (the x87's 80-bit registers), for the
 // differential tests and benchmarks. It keeps its own sticky marks, which
 // take_exception_flags() returns and clears as x87 status bits: 0x01 invalid
-// operation, 0x04 division by zero, 0x08 overflow.
+// operation, 0x04 division by zero, 0x08 overflow. It exists only where the
+// compiler has the x87 format (TORVANEX_X87); elsewhere it is not built at all.
 #pragma once
 
 #include <cstdint>
 
 #include "arithmetic/extended.h"
+#include "arithmetic/x87_format.h"
 
+#if TORVANEX_X87
 namespace x87_backend {
 bool available();  // the format and the control word, as hardware_arithmetic_available()
 unsigned take_exception_flags();
@@ -22,3 +25,4 @@ int compare(Extended a, Extended b);
 LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
                               const Extended& limit);
 }  // namespace x87_backend
+#endif

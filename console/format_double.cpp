@@ -11,12 +11,11 @@
 #include <cstring>
 
 #include "arithmetic/extended.h"
+#include "arithmetic/uint128.h"
 #include "console/power_of_ten_table.h"
 #include "runtime/raise_error.h"
 
 namespace {
-
-using Uint128 = unsigned __int128;
 
 // 922 units of 2^-64: just under half a unit of the 16th digit, so a remainder
 // rounds up only from 0.50018 of a unit on.

@@ -224,9 +224,16 @@ void PosixKeyboard::sound_pending_beeps() {
 
 bool PosixKeyboard::key_waiting() {
     start();
+    bool waiting;
+    {
+        std::lock_guard lock(mutex_);
+        waiting = !typeahead_.empty();
+    }
+    // After the look, not before: the reader counts the beep of text it drops
+    // before it queues the keys that follow, so a key seen here is never taken
+    // ahead of the beep that came before it.
     sound_pending_beeps();
-    std::lock_guard lock(mutex_);
-    return !typeahead_.empty();
+    return waiting;
 }
 
 PcKey PosixKeyboard::take_key() {

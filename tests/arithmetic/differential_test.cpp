@@ -16,7 +16,12 @@
 #include "arithmetic/extended.h"
 #include "arithmetic/extended_soft.h"
 #include "arithmetic/extended_x87.h"
+#include "arithmetic/uint128.h"
 #include "console/power_of_ten_table.h"
+
+// Only where the compiler has the x87 format is there a hardware backend to
+// compare with.
+#if TORVANEX_X87
 
 namespace {
 
@@ -480,7 +485,7 @@ class ScaleSource {
         const std::uint64_t kept_low = 0x3FF + 2 * source_.below(2);  // 0x3FF or 0x401
         const std::uint64_t a_low = ((kept_low << 1 | 1) * inverse) & 0xFFF;
         const std::uint64_t a_limit = static_cast<std::uint64_t>(
-            ((static_cast<unsigned __int128>(1) << 65) - 1) / b);  // a × b below 2^65
+            ((static_cast<Uint128>(1) << 65) - 1) / b);  // a × b below 2^65
         const std::uint64_t a =
             ((1ull << 33) + source_.bits() % (a_limit - (1ull << 33) - 0x1000)) & ~0xFFFull;
         return {a | a_low,
@@ -600,3 +605,5 @@ TEST_F(ArithmeticBackends, DISABLED_LongAgreeOnRandomOperations) {
 }
 
 }  // namespace
+
+#endif

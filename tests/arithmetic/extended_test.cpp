@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "arithmetic/extended.h"
+#include "tests/support/both_backends.h"
 
 namespace {
 
@@ -192,13 +193,7 @@ TEST_P(ExtendedOnEachBackend, ChangesOnlyTheSignForAbsAndNeg) {
     EXPECT_EQ(take_arithmetic_exception(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ExtendedOnEachBackend,
-                         ::testing::Values(ArithmeticBackend::hardware,
-                                           ArithmeticBackend::software),
-                         [](const auto& info) {
-                             return info.param == ArithmeticBackend::hardware ? "Hardware"
-                                                                              : "Software";
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, ExtendedOnEachBackend, both_backends(), backend_name);
 
 TEST(ArithmeticBackendSwitch, SelectsTheSoftwareOnRequest) {
     select_arithmetic_backend(ArithmeticBackend::software);

@@ -8,6 +8,7 @@
 #include "arithmetic/extended.h"
 #include "calculator/cube_root.h"
 #include "console/format_double.h"
+#include "tests/support/both_backends.h"
 
 namespace {
 
@@ -107,10 +108,4 @@ TEST_P(CubeRootSearch, ScalesValuesBelowOneAndMirrorsNegativeValues) {
     EXPECT_NEAR(tiny.midpoint / std::cbrt(0x1p-1074), 1, 1E-7);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBackends, CubeRootSearch,
-                         ::testing::Values(ArithmeticBackend::hardware,
-                                           ArithmeticBackend::software),
-                         [](const auto& info) {
-                             return info.param == ArithmeticBackend::hardware ? "Hardware"
-                                                                              : "Software";
-                         });
+INSTANTIATE_TEST_SUITE_P(BothBackends, CubeRootSearch, both_backends(), backend_name);

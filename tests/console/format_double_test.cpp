@@ -238,6 +238,8 @@ TEST_P(FormatDouble, RefusesInfinitiesAndNaNsWithOverflow) {
     run_state().interceptor = false;
 }
 
+// The backends against each other: only where both are built.
+#if TORVANEX_X87
 TEST(FormatDoubleBackends, AgreeOnEveryText) {
     std::mt19937_64 random(7);
     for (int i = 0; i < 100000; ++i) {
@@ -250,5 +252,7 @@ TEST(FormatDoubleBackends, AgreeOnEveryText) {
     }
     select_arithmetic_backend(ArithmeticBackend::hardware);
 }
+
+#endif
 
 }  // namespace

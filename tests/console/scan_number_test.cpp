@@ -284,6 +284,8 @@ TEST_F(MemoryPlatform, ScanNumberRaisesOverflowAsARunTimeError) {
     EXPECT_EQ(run_state().error, overflow_error);
 }
 
+// The backends against each other: only where both are built.
+#if TORVANEX_X87
 TEST(ScanNumberBackends, AnswerEveryLineOfTheCorpusAlike) {
     std::ifstream corpus(TORVANEX_SOURCE_DIR "/tests/data/decimal-strings.txt");
     ASSERT_TRUE(corpus) << "no corpus at " TORVANEX_SOURCE_DIR "/tests/data";
@@ -337,5 +339,7 @@ TEST(NumberBackends, DISABLED_LongPrintAndReadBackAlike) {
     }
     select_arithmetic_backend(ArithmeticBackend::hardware);
 }
+
+#endif
 
 }  // namespace

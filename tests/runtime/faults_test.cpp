@@ -3,6 +3,7 @@
 #include "arithmetic/extended.h"
 #include "runtime/device_errors.h"
 #include "runtime/startup_system.h"
+#include "tests/support/both_backends.h"
 #include "tests/support/memory_platform.h"
 
 #include <cerrno>
@@ -82,7 +83,7 @@ TEST_F(Faults, TheCheckPointRaisesWhatTheArithmeticMarked) {
          },
          overflow_error},
     };
-    for (ArithmeticBackend backend : {ArithmeticBackend::hardware, ArithmeticBackend::software}) {
+    for (ArithmeticBackend backend : built_backends()) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message()
                          << c.name

@@ -30,7 +30,11 @@ const TerminalSignalHooks saying_hooks{
 };
 
 // A real division fault: the sanitizers would stop the division before the
-// processor does.
+// processor does. AArch64 (like most CPUs outside x86 and s390x) does not trap
+// on an integer division by zero: it gives 0, so the calculator cannot reach
+// its division-fault path there, and the handler is tested with the signal
+// the trap would raise.
+#if defined(__x86_64__) || defined(__i386__) || defined(__s390x__)
 #if defined(__clang__) || defined(__GNUC__)
 __attribute__((no_sanitize("undefined")))
 #endif
@@ -39,6 +43,15 @@ int divide(int a, int b) {
     volatile int divisor = b;
     return dividend / divisor;
 }
+#else
+int divide(int a, int b) {
+    if (b == 0) {
+        ::raise(SIGFPE);
+        return 0;  // as the CPU answers, should the handler return
+    }
+    return a / b;
+}
+#endif
 
 volatile int quotient;
 
