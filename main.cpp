@@ -1,9 +1,11 @@
 // Installs the POSIX backend and enters the run-time frame.
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix/command_line.h"
 #include "platform/posix/posix_host.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/terminal_display.h"
@@ -36,7 +38,15 @@ const TerminalSignalHooks terminal_hooks{
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // --help, --version and wrong arguments: answered before anything touches
+    // the terminal or standard input.
+    const char* const* arguments = argc > 0 ? argv + 1 : argv;
+    const std::size_t argument_count = argc > 1 ? static_cast<std::size_t>(argc - 1) : 0;
+    const CommandLineAnswer answer = answer_command_line({arguments, argument_count});
+    if (!answer.run)
+        return deliver(answer);
+
     // Static: the end road leaves through _exit, from wherever it is.
     static PosixTerminal terminal;
     set_posix_terminal(&terminal);
