@@ -30,7 +30,8 @@ $(BUILD)/build.ninja:
 program: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target torvanex documents
 
-run: program
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target torvanex
 	@$(BUILD)/torvanex
 
 # Everything: the program, the tools, the tests and the benchmarks.
