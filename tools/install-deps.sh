@@ -5,7 +5,7 @@
 # An entry "a|b" is met by either package; the first is installed when neither is.
 set -euo pipefail
 
-# One list per purpose, one line per reason.
+# One list per purpose, one line per reason; a new list is a new purpose.
 build=(cmake ninja-build "g++|clang" libncurses-dev)
 package=(dpkg-dev file)                          # dpkg-shlibdeps, which CPack runs
 test=(clang libclang-rt-14-dev                   # the sanitizer build
@@ -14,14 +14,17 @@ test=(clang libclang-rt-14-dev                   # the sanitizer build
       groff-base lintian "${package[@]}")        # the manual page and the package
 bench=(libbenchmark-dev)
 fuzz=(clang libclang-rt-14-dev)
+purposes=(build package test bench fuzz)
 
 [ $# -gt 0 ] || set -- build
 wanted=()
 for purpose in "$@"; do
-    case $purpose in
-    build | package | test | bench | fuzz) list="$purpose[@]"; wanted+=("${!list}") ;;
-    *) echo "install-deps.sh: unknown purpose '$purpose' (build, package, test, bench, fuzz)" >&2; exit 2 ;;
-    esac
+    if [[ " ${purposes[*]} " != *" $purpose "* ]]; then
+        echo "install-deps.sh: unknown purpose '$purpose' (${purposes[*]})" >&2
+        exit 2
+    fi
+    list="$purpose[@]"
+    wanted+=("${!list}")
 done
 
 if ! command -v dpkg-query > /dev/null; then
