@@ -116,7 +116,6 @@ int deliver(const CommandLineAnswer& answer) {
         write_all(STDERR_FILENO, "torvanex: cannot write to standard output: " + reason + "\n");
         return 1;
     }
-    if (!write_all(STDERR_FILENO, answer.err) && answer.exit_code == 0)
-        return 1;
+    write_all(STDERR_FILENO, answer.err);
     return answer.exit_code;
 }

@@ -15,6 +15,6 @@ struct CommandLineAnswer {
 // `arguments` are the ones after the program's name.
 CommandLineAnswer answer_command_line(std::span<const char* const> arguments);
 
-// Writes the answer's texts; the exit code, 1 when standard output or
-// standard error does not take them.
+// Writes the answer's texts; the exit code, 1 when standard output does not
+// take its text.
 int deliver(const CommandLineAnswer& answer);
