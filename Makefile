@@ -1,26 +1,44 @@
-# Thin front over CMake. `make run` starts the calculator in this terminal;
-# `make test` installs what is missing, builds and runs every test twice:
-# in the normal build and under AddressSanitizer + UndefinedBehaviorSanitizer,
-# then builds and tests the cross builds for other CPUs (`make cross`).
+# Thin front over CMake. `make run` builds the program alone and starts it in
+# this terminal; `make test` installs what is missing, builds everything and runs
+# every test twice: in the normal build and under AddressSanitizer +
+# UndefinedBehaviorSanitizer, then builds and tests the cross builds for other
+# CPUs (`make cross`).
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN := build-asan
+PREFIX ?= /usr/local
+DESTDIR ?=
+# What the test builds add to the program; tools/install-deps.sh brings their packages.
+TEST_OPTIONS := -DTORVANEX_TESTS=ON -DTORVANEX_TOOLS=ON -DTORVANEX_BENCH=ON
+SANITIZE_OPTIONS := -DTORVANEX_TESTS=ON -DTORVANEX_TOOLS=ON -DTORVANEX_FUZZ=ON
 
-.PHONY: all deps configure build run test test-normal test-asan long bench clean cross
+.PHONY: all deps deps-test program build run test test-normal test-asan long bench \
+        install uninstall package clean cross fuzz
 
-all: build
+all: program
 
 deps:
-	@bash tools/install-deps.sh
+	@bash tools/install-deps.sh build
+
+deps-test:
+	@bash tools/install-deps.sh build test bench fuzz cross
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS)
+# The program and its manual page, nothing else (whatever the build folder was
+# configured with).
+program: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target torvanex documents
 
-run: build
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target torvanex
 	@$(BUILD)/torvanex
+
+# Everything: the program, the tools, the tests and the benchmarks.
+build: deps-test $(BUILD)/build.ninja
+	cmake -S . -B $(BUILD) $(TEST_OPTIONS)
+	cmake --build $(BUILD) -j $(JOBS)
 
 # Each stage of `make test` in turn, with the time it took.
 TEST_STAGES := build test-normal test-asan cross
@@ -34,9 +52,10 @@ test-normal: build
 
 $(ASAN)/build.ninja:
 	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_COMPILER=clang++ -DTORVANEX_SANITIZE=ON
+	  -DCMAKE_CXX_COMPILER=clang++ -DTORVANEX_SANITIZE=ON $(SANITIZE_OPTIONS)
 
-test-asan: deps $(ASAN)/build.ninja
+test-asan: deps-test $(ASAN)/build.ninja
+	cmake -S . -B $(ASAN) $(SANITIZE_OPTIONS)
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -LE long
@@ -54,8 +73,26 @@ cross-%: build
 long: build
 	cd $(BUILD) && ctest --output-on-failure -L long
 
-bench: build
+bench: deps $(BUILD)/build.ninja
+	@bash tools/install-deps.sh bench
+	cmake -S . -B $(BUILD) -DTORVANEX_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	$(BUILD)/benchmarks
+
+# make install [PREFIX=/usr/local] [DESTDIR=...]: the stripped program, its
+# manual page and the README; make uninstall with the same PREFIX and DESTDIR
+# removes them.
+install: program
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall: $(BUILD)/build.ninja
+	DESTDIR="$(DESTDIR)" cmake -D PREFIX="$(PREFIX)" -D FILES=$(BUILD)/installed_files.txt \
+	  -P packaging/uninstall.cmake
+
+# torvanex_VERSION_ARCH.deb in the build folder.
+package: program
+	@bash tools/install-deps.sh package
+	cd $(BUILD) && cpack
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(addprefix build-,$(CROSS_TARGETS))

@@ -1,10 +1,12 @@
 // Installs the POSIX backend and the calculator, and enters the run-time frame.
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 
 #include "calculator/main_sequence.h"
 #include "platform/platform.h"
+#include "platform/posix/command_line.h"
 #include "platform/posix/posix_display.h"
 #include "platform/posix/posix_host.h"
 #include "platform/posix/posix_keyboard.h"
@@ -37,7 +39,15 @@ const TerminalSignalHooks terminal_hooks{
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // --help, --version and wrong arguments: answered before anything touches
+    // the terminal or standard input.
+    const char* const* arguments = argc > 0 ? argv + 1 : argv;
+    const std::size_t argument_count = argc > 1 ? static_cast<std::size_t>(argc - 1) : 0;
+    const CommandLineAnswer answer = answer_command_line({arguments, argument_count});
+    if (!answer.run)
+        return deliver(answer);
+
     // Static: the end road leaves through _exit, from wherever it is.
     static PosixTerminal terminal;
     set_posix_terminal(&terminal);

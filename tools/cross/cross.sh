@@ -137,7 +137,7 @@ stage build
 # Release without debug information, at the x86-64 build's -O2.
 [ -f "$dir/build.ninja" ] ||
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-        -DCMAKE_TOOLCHAIN_FILE="$dir/toolchain.cmake" >"$dir/configure.log" ||
+        -DCMAKE_TOOLCHAIN_FILE="$dir/toolchain.cmake" -DTORVANEX_TESTS=ON -DTORVANEX_TOOLS=ON >"$dir/configure.log" ||
     { cat "$dir/configure.log"; exit 1; }
 cmake --build "$dir" -j "$jobs" --target torvanex numconv unit_tests
 stage_done

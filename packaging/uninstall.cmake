@@ -1,0 +1,21 @@
+# Removes the installed files listed in FILES (paths under the prefix) from
+# $ENV{DESTDIR}${PREFIX}, then the program's documents folder once it is empty.
+# cmake -D PREFIX=/usr/local -D FILES=build/installed_files.txt -P uninstall.cmake
+if(NOT PREFIX OR NOT EXISTS "${FILES}")
+  message(FATAL_ERROR "usage: cmake -D PREFIX=... -D FILES=.../installed_files.txt -P uninstall.cmake")
+endif()
+set(root "$ENV{DESTDIR}${PREFIX}")
+file(STRINGS "${FILES}" installed)
+foreach(file IN LISTS installed)
+  if(EXISTS "${root}/${file}" OR IS_SYMLINK "${root}/${file}")
+    message(STATUS "Removing ${root}/${file}")
+    file(REMOVE "${root}/${file}")
+  endif()
+  get_filename_component(folder "${root}/${file}" DIRECTORY)
+  if(folder MATCHES "/doc/torvanex$" AND IS_DIRECTORY "${folder}")
+    file(GLOB left "${folder}/*")
+    if(NOT left)
+      file(REMOVE_RECURSE "${folder}")
+    endif()
+  endif()
+endforeach()

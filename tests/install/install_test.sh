@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# make install and make uninstall as a user runs them, into temporary roots:
+# PREFIX and DESTDIR honoured, the three files in place, the program stripped
+# and working, and nothing of them left after the uninstall.
+set -u
+build=${1:?build folder}
+version=${2:?project version}
+source=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+files_under() { (cd "$1" && find . -type f | sort); }
+expect_installed() {  # root, prefix
+    local root=$1 prefix=$2
+    local expected
+    expected=$(printf ".$prefix/%s\n" bin/torvanex share/doc/torvanex/README.md share/man/man1/torvanex.1.gz | sort)
+    [ "$(files_under "$root")" = "$expected" ] ||
+        fail "installed under $root: $(files_under "$root" | tr '\n' ' ')"
+    local program=$root$prefix/bin/torvanex
+    [ -x "$program" ] || { fail "$program is not executable"; return; }
+    readelf -S "$program" | grep -q '\.symtab\|\.debug_' && fail "$program is not stripped"
+    [ "$("$program" --version)" = "torvanex $version" ] || fail "$program --version"
+    printf '\r27\r\r' | "$program" | grep -q '^The cube root is  2.999999972060323' ||
+        fail "$program: no cube root of 27"
+    zcat "$root$prefix/share/man/man1/torvanex.1.gz" | grep -q '^\.TH TORVANEX 1' ||
+        fail "no manual page in $root$prefix/share/man/man1"
+}
+make_in() { make -s -C "$source" BUILD="$build" "$@" > "$work/make.log" 2>&1 || { cat "$work/make.log"; fail "make $*"; }; }
+
+make_in install DESTDIR="$work/usr-root" PREFIX=/usr
+expect_installed "$work/usr-root" /usr
+make_in uninstall DESTDIR="$work/usr-root" PREFIX=/usr
+[ -z "$(files_under "$work/usr-root")" ] || fail "left after make uninstall: $(files_under "$work/usr-root" | tr '\n' ' ')"
+[ -d "$work/usr-root/usr/share/doc/torvanex" ] && fail "make uninstall leaves share/doc/torvanex"
+
+make_in install DESTDIR="$work/default-root"
+expect_installed "$work/default-root" /usr/local
+
+# cmake --install alone: no DESTDIR, the prefix given there.
+cmake --install "$build" --prefix "$work/plain/opt" > "$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install"; }
+expect_installed "$work/plain" /opt
+
+[ $failures -eq 0 ] && echo "install: make install, cmake --install and make uninstall as they should be"
+exit $((failures > 0))
