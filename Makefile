@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD := build
 ASAN := build-asan
 
-.PHONY: all deps configure build run test test-normal test-asan long bench clean
+.PHONY: all deps configure build run test test-normal test-asan long bench fuzz clean
 
 all: build
 
@@ -38,6 +38,12 @@ test-asan: deps $(ASAN)/build.ninja
 # The long sweeps (10 million operations per kind, the large corpora).
 long: build
 	cd $(BUILD) && ctest --output-on-failure -L long
+
+# Every fuzzer for 10 million executions or 20 minutes, at once; new coverage is
+# merged into tests/fuzz/corpus/.
+fuzz: deps $(ASAN)/build.ninja
+	cmake --build $(ASAN) -j $(JOBS)
+	bash tools/fuzz.sh $(ASAN)
 
 bench: build
 	$(BUILD)/benchmarks
