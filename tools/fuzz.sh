@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The long fuzzing run: every fuzzer at once, each for RUNS executions or
 # SECONDS seconds, whichever comes first, in the sanitizer build (whose code
-# carries the coverage marks). Inputs that reach new coverage are merged into
-# the kept corpus in tests/fuzz/corpus/NAME; a crash stops nothing else and is
-# reported at the end with its input file.
+# carries the coverage marks). Inputs that reach new coverage join the kept
+# corpus in tests/fuzz/corpus/NAME, which is then cut to the fewest inputs
+# that keep its coverage; a crash stops nothing else and is reported at the end
+# with its input file.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-asan}
@@ -47,8 +48,13 @@ for name in "${fuzzers[@]}"; do
     fi
     printf '| %s | %s | %s | %s | %s | %s |\n' "$name" "${execs:-?}" "${secs:-?}" "${cov:-?}" \
         "${ft:-?}" "$result"
-    # Keep only what adds coverage to the kept corpus.
-    "$build/$name" -merge=1 -max_len=512 "tests/fuzz/corpus/$name" "$build/fuzz-corpus-$name" \
-        >"$logs/$name.merge.log" 2>&1
+    # The kept corpus becomes the smallest set of inputs that covers what the
+    # kept and the new inputs cover together.
+    merged=$build/fuzz-merged-$name
+    rm -rf "$merged" && mkdir -p "$merged"
+    if "$build/$name" -set_cover_merge=1 -max_len=512 "$merged" "tests/fuzz/corpus/$name" \
+        "$build/fuzz-corpus-$name" >"$logs/$name.merge.log" 2>&1; then
+        rm -rf "tests/fuzz/corpus/$name" && mv "$merged" "tests/fuzz/corpus/$name"
+    fi
 done
 exit $status
