@@ -73,6 +73,13 @@ cross-%: build
 long: build
 	cd $(BUILD) && ctest --output-on-failure -L long
 
+# Every fuzzer for 10 million executions or 20 minutes, at once, in the
+# sanitizer build; the kept corpora in tests/fuzz/corpus/ take in what is new.
+fuzz: deps-test $(ASAN)/build.ninja
+	cmake -S . -B $(ASAN) $(SANITIZE_OPTIONS)
+	cmake --build $(ASAN) -j $(JOBS)
+	bash tools/fuzz.sh $(ASAN)
+
 bench: deps $(BUILD)/build.ninja
 	@bash tools/install-deps.sh bench
 	cmake -S . -B $(BUILD) -DTORVANEX_BENCH=ON

@@ -1,0 +1,126 @@
+// Any bytes from a terminal, in any bursts and with any pauses: the decoder
+// gives the same keys whether a burst arrives in one read or byte by byte,
+// never waits longer than its timeout, has nothing left pending once the
+// timeout has passed, and hands on only keys the line editor knows.
+//
+// Input: one byte of settings (UTF-8 or not, the erase byte, terminfo keys),
+// then bursts, each a length byte, a pause byte (milliseconds of idle time
+// before the burst, 0 to 63) and the burst's bytes.
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <string_view>
+#include <vector>
+
+#include "console/key_table.h"
+#include "platform/posix/key_decoder.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+void check(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+KeyDecoderSettings settings_from(std::uint8_t byte) {
+    KeyDecoderSettings settings;
+    settings.utf8 = (byte & 1) != 0;
+    settings.erase = (byte & 2) != 0 ? 0x08 : 0x7F;
+    if ((byte & 4) != 0) {
+        // Sequences of the kind terminfo adds for terminals the tables miss.
+        settings.terminfo_keys = {{"\x1b[11~", {0, 0x3B}},
+                                  {"\x1bOw", {0, 0x47}},
+                                  {"\x1b[Z", {0, 0x0F}},
+                                  {"\x1b[[E", {0, 0x3F}}};
+    }
+    return settings;
+}
+
+struct Burst {
+    milliseconds pause;
+    std::string_view bytes;
+};
+
+std::vector<Burst> bursts_from(const std::uint8_t* data, std::size_t size) {
+    std::vector<Burst> bursts;
+    std::size_t at = 0;
+    while (at + 2 <= size) {
+        const std::size_t length = std::min<std::size_t>(data[at], size - at - 2);
+        const milliseconds pause{data[at + 1] & 0x3F};
+        bursts.push_back({pause, {reinterpret_cast<const char*>(data + at + 2), length}});
+        at += 2 + length;
+    }
+    return bursts;
+}
+
+void check_pending(const KeyDecoder& decoder) {
+    const milliseconds left = decoder.time_left();
+    check(left >= milliseconds{0} && left <= KeyDecoder::escape_timeout);
+    check(decoder.waiting() == (left > milliseconds{0}));
+}
+
+// Every extended key the decoder makes is one a PC's enhanced keyboard makes:
+// either the line editor's tables bind it, or it is one of the keys they
+// leave unbound (Alt with Esc, Backspace, Enter, Tab and the punctuation keys;
+// Ctrl and Alt with the cursor block). Any other scan code would be a key
+// no PC sends. (A typed character is any byte.)
+constexpr std::uint8_t unbound_scans[] = {0x01, 0x0E, 0x1A, 0x1B, 0x1C, 0x27, 0x28, 0x29,
+                                          0x2B, 0x33, 0x34, 0x35, 0x37, 0x4A, 0x4C, 0x4E};
+
+bool unbound_pc_key(std::uint8_t scan) {
+    return std::find(std::begin(unbound_scans), std::end(unbound_scans), scan) !=
+               std::end(unbound_scans) ||
+           (scan >= 0x8D && scan <= 0xA6);
+}
+
+void check_events(const std::vector<KeyEvent>& events) {
+    for (const KeyEvent& event : events) {
+        const PcKey key = event.key;
+        const bool extended = key.character == 0 || key.character == 224;
+        if (event.kind == KeyEvent::Kind::key && extended)
+            check(translate_key(key, true).action != KeyAction::nothing ||
+                  unbound_pc_key(key.scan));
+    }
+}
+
+std::vector<KeyEvent> decode(const KeyDecoderSettings& settings, const std::vector<Burst>& bursts,
+                             bool byte_by_byte) {
+    KeyDecoder decoder(settings);
+    std::vector<KeyEvent> events;
+    for (const Burst& burst : bursts) {
+        decoder.elapse(burst.pause, events);
+        check_pending(decoder);
+        if (byte_by_byte) {
+            for (char byte : burst.bytes) {
+                decoder.feed(std::string_view(&byte, 1), events);
+                check_pending(decoder);
+            }
+        } else {
+            decoder.feed(burst.bytes, events);
+            check_pending(decoder);
+        }
+    }
+    decoder.elapse(KeyDecoder::escape_timeout, events);
+    check(!decoder.waiting());
+    check(decoder.time_left() == milliseconds{0});
+    return events;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1)
+        return 0;
+    const KeyDecoderSettings settings = settings_from(data[0]);
+    const std::vector<Burst> bursts = bursts_from(data + 1, size - 1);
+    const std::vector<KeyEvent> whole = decode(settings, bursts, false);
+    const std::vector<KeyEvent> single = decode(settings, bursts, true);
+    check(whole == single);
+    check_events(whole);
+    return 0;
+}
