@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +59,10 @@ class WebHost : public Host {
     void sleep_ms(int milliseconds) override { page_.sleep_ms(milliseconds); }
 
   private:
-    [[noreturn]] void end_process(int exit_code) override { page_.end(exit_code); }
+    [[noreturn]] void end_process(int exit_code) override {
+        page_.end(exit_code);
+        std::abort();  // the page's end does not return; the compiler cannot tell
+    }
 
     WebPage& page_;
     Display& display_;
