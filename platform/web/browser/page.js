@@ -192,8 +192,6 @@ class Page {
     }
     this.cells.set(cells);
     this.cursor = cursor;
-    // A cursor that moves or shows again starts its blink shown.
-    if (cursorMoved) this.restartCursorBlink();
     for (const i of changed) {
       const cell = i / 2;
       touch(Math.floor(cell / columns) + 1, (cell % columns) + 1);
@@ -208,11 +206,6 @@ class Page {
     }
     this.flush(top, bottom);
     this.scheduleBlink();
-  }
-
-  restartCursorBlink() {
-    this.cursorEpoch = performance.now();
-    this.cursorOn = true;
   }
 
   blinkingCells() {
@@ -232,17 +225,17 @@ class Page {
     this.blinking = this.blinkingCells();
     const cursorShown = this.cursor.visible;
     if (!cursorShown && this.blinking.length === 0) return;
-    if (this.cursorEpoch === undefined) this.cursorEpoch = performance.now();
-    const now = performance.now();
+    // The phases follow one frame count, as on the VGA: the cursor's change
+    // comes with every other one of the characters'.
     const period = CURSOR_FRAMES * FRAME_MS;
-    const next = period - ((now - this.cursorEpoch) % period);
-    this.timer = setTimeout(() => this.blinkTick(), Math.max(1, next));
+    const next = period - (performance.now() % period);
+    this.timer = setTimeout(() => this.blinkTick(), next + 1);
   }
 
   blinkTick() {
     this.timer = null;
     const now = performance.now();
-    const cursorOn = Math.floor((now - this.cursorEpoch) / (CURSOR_FRAMES * FRAME_MS) + 0.01) % 2 === 0;
+    const cursorOn = Math.floor(now / (CURSOR_FRAMES * FRAME_MS)) % 2 === 0;
     const blinkOn = Math.floor(now / (BLINK_FRAMES * FRAME_MS)) % 2 === 0;
     let top = this.rows + 1;
     let bottom = 0;
