@@ -345,6 +345,8 @@ class Page {
   }
 
   characterCode(key) {
+    // A dead key types nothing itself: the character it makes comes with the next key.
+    if (key === 'Dead' || key === 'Process' || key === 'Unidentified') return FOREIGN;
     const points = [...key];
     if (points.length !== 1) return NO_CHARACTER;
     const byte = this.byteOf.get(points[0].codePointAt(0));
@@ -362,6 +364,8 @@ class Page {
     const scan = SCAN_CODES[event.code];
     if (!scan) return;
     event.preventDefault();
+    // AltGr chooses the character the next key types: it is no Alt for the PC.
+    if (event.key === 'AltGraph') return;
     const prefix = scan[1] ? [0xE0] : [];
     this.held.set(event.code, [...prefix, scan[0] | RELEASE]);
     this.queue([...prefix, scan[0]], this.characterCode(event.key));
