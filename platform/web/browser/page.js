@@ -55,6 +55,8 @@ const PASTE_ROWS = [
 ];
 const PASTE_LIMIT = 4096;  // characters typed of one paste
 
+const BEEP_SECONDS = 0.2;
+
 const NO_CHARACTER = -1;
 const FOREIGN = -2;  // a character the PC character set lacks
 
@@ -103,6 +105,7 @@ class Page {
     this.printed = '';
     this.held = new Map(); // KeyboardEvent.code -> the scan codes of its release
     this.audio = null;
+    this.beepUntil = 0;
     this.reset();
     this.fit();
   }
@@ -297,6 +300,10 @@ class Page {
   beep() {
     const audio = this.audioContext();
     if (!audio) return;
+    // One speaker: a beep while one sounds is part of it (a long paste beeps
+    // once per key the line cannot take).
+    if (audio.currentTime < this.beepUntil) return;
+    this.beepUntil = audio.currentTime + BEEP_SECONDS;
     const tone = audio.createOscillator();
     const gain = audio.createGain();
     tone.type = 'square';
@@ -304,7 +311,7 @@ class Page {
     gain.gain.value = 0.05;
     tone.connect(gain).connect(audio.destination);
     tone.start();
-    tone.stop(audio.currentTime + 0.2);
+    tone.stop(this.beepUntil);
   }
 
   audioContext() {
