@@ -85,11 +85,18 @@ class Page {
     this.width = this.columns * this.cellWidth;
     this.height = this.rows * this.lines;
 
+    // Byte 0 shows as a blank too: the Space bar's character is 32.
     this.byteOf = new Map();
     torvanexFont.codePoints.forEach((point, byte) => {
-      if (!this.byteOf.has(point)) this.byteOf.set(point, byte);
+      if (byte !== 0 && !this.byteOf.has(point)) this.byteOf.set(point, byte);
     });
     this.characterOf = torvanexFont.codePoints.map((point) => String.fromCodePoint(point));
+    // The NO87 text in the PC's character set, as the terminal's would be in its
+    // own: control codes as they are, a character the PC lacks as "?".
+    this.no87Bytes = this.no87 === null ? null : Uint8Array.from([...this.no87], (c) => {
+      const point = c.codePointAt(0);
+      return point < 0x20 ? point : this.byteOf.get(point) ?? 0x3F;
+    });
 
     this.canvas = document.getElementById('screen');
     this.canvas.width = this.width;
