@@ -387,6 +387,13 @@ class Page {
 
   keyUp(event) {
     const release = this.held.get(event.code);
+    // Some systems keep PrtSc's press and give the page only its release.
+    if (!release && event.code === 'PrintScreen') {
+      event.preventDefault();
+      this.queue([0xE0, 0x37], NO_CHARACTER);
+      this.queue([0xE0, 0x37 | RELEASE], NO_CHARACTER);
+      return;
+    }
     if (!release) return;
     event.preventDefault();
     this.held.delete(event.code);
