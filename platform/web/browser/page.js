@@ -378,8 +378,16 @@ class Page {
     const scan = SCAN_CODES[event.code];
     if (!scan) return;
     event.preventDefault();
-    // AltGr chooses the character the next key types: it is no Alt for the PC.
-    if (event.key === 'AltGraph') return;
+    // AltGr chooses the character the next key types: it is no Alt for the PC,
+    // nor the Ctrl that some systems send with it.
+    if (event.key === 'AltGraph') {
+      const ctrl = this.held.get('ControlLeft');
+      if (ctrl) {
+        this.held.delete('ControlLeft');
+        this.queue(ctrl, NO_CHARACTER);
+      }
+      return;
+    }
     const prefix = scan[1] ? [0xE0] : [];
     this.held.set(event.code, [...prefix, scan[0] | RELEASE]);
     this.queue([...prefix, scan[0]], this.characterCode(event.key));
