@@ -13,7 +13,7 @@ TEST_OPTIONS := -DTORVANEX_TESTS=ON -DTORVANEX_TOOLS=ON -DTORVANEX_BENCH=ON
 SANITIZE_OPTIONS := -DTORVANEX_TESTS=ON -DTORVANEX_TOOLS=ON -DTORVANEX_FUZZ=ON
 
 .PHONY: all deps deps-test program build run test test-normal test-asan long bench \
-        install uninstall package clean cross fuzz
+        install uninstall package clean cross fuzz web
 
 all: program
 
@@ -101,5 +101,20 @@ package: program
 	@bash tools/install-deps.sh package
 	cd $(BUILD) && cpack
 
+# The browser edition: the static site in build-web/, built with Debian's
+# emscripten (its tools need Debian's Node.js modules on NODE_PATH).
+WEB := build-web
+WEB_BUILD := build-emscripten
+WEB_NODE_PATH := $(firstword $(wildcard /usr/share/nodejs /usr/lib/nodejs))
+
+web: deps $(BUILD)/build.ninja
+	@bash tools/install-deps.sh web
+	cmake -S . -B $(BUILD) -DTORVANEX_TOOLS=ON
+	cmake --build $(BUILD) -j $(JOBS) --target web_font
+	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=Release -DTORVANEX_WEB_SITE=$(abspath $(WEB)) \
+	  -DTORVANEX_WEB_FONT_TOOL=$(abspath $(BUILD))/web_font
+	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN) $(addprefix build-,$(CROSS_TARGETS))
+	rm -rf $(BUILD) $(ASAN) $(WEB) $(WEB_BUILD) $(addprefix build-,$(CROSS_TARGETS))

@@ -17,7 +17,10 @@ fuzz=(clang libclang-rt-14-dev)
 # The cross builds: compilers, qemu-user (never its binfmt registration: hence
 # no recommended packages below), localedef's sources.
 cross=(g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user locales)
-purposes=(build package test bench fuzz cross)
+# The browser edition (make web): the compiler, and the PC console font it
+# converts (console-data's default8x16).
+web=(emscripten console-data)
+purposes=(build package test bench fuzz cross web)
 
 [ $# -gt 0 ] || set -- build
 wanted=()
