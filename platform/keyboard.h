@@ -12,8 +12,9 @@ struct PcKey {
 };
 
 // Sees each key when it arrives, before it enters the type-ahead buffer; may run
-// on another thread. Returns true when it swallows the key; may rewrite it.
-// It must only record (atomics), never call into the rest of the program.
+// on another thread, with the keyboard's lock held. Returns true when it
+// swallows the key; may rewrite it. It must only record (atomics) and wake the
+// keyboard, never call into the rest of the program.
 class KeyHandler {
   public:
     virtual ~KeyHandler() = default;
@@ -33,6 +34,13 @@ class Keyboard {
     virtual bool enhanced() = 0;
     // Drops every key typed ahead.
     virtual void discard_typeahead() = 0;
+    // Returns once every key that has reached the keyboard by now is in the
+    // type-ahead buffer (having passed the key handler). A terminal sends the
+    // stop signal the moment it meets the interrupt character, while the keys
+    // typed before it may still wait to be read: the line editor calls this
+    // before it takes a recorded event. The fallback does nothing, for
+    // keyboards whose keys are in the buffer as soon as they arrive.
+    virtual void catch_up() {}
 
     // Blocks until a key waits or wake() is called (from a signal handler or
     // the key handler's thread). Returns at once if either already happened.
