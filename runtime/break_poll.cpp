@@ -85,7 +85,7 @@ class BreakKeyHandler : public KeyHandler {
 BreakKeyHandler break_key_handler;
 Keyboard* handler_keyboard = nullptr;  // where the handler is installed, if anywhere
 
-void install_break_handler() {
+[[gnu::always_inline]] inline void install_break_handler() {
     Keyboard* keyboard = platform().keyboard;
     if (keyboard == handler_keyboard || keyboard == nullptr)
         return;
@@ -113,7 +113,10 @@ void record_stop_event() {
         record(events.stop);
 }
 
-bool take_break_events() {
+namespace {
+
+// The poll itself, in both of its callers: a stop that it takes is returned.
+[[gnu::always_inline]] inline bool take_events() {
     RunState& state = run_state();
     if (!state.break_checking)
         return false;
@@ -152,8 +155,12 @@ bool take_break_events() {
     return true;
 }
 
+}  // namespace
+
+bool take_break_events() { return take_events(); }
+
 void poll_break() {
-    if (take_break_events())
+    if (take_events())
         stop_on_break();
 }
 
