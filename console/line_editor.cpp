@@ -343,19 +343,30 @@ void act_on(KeyMeaning key) {
     raise_error(input_past_end_error);
 }
 
-// Sleeps until a key or a recorded event arrives; the Break poll runs on every
-// wake-up, so a stop taken there ends the program from the wait. A terminal
-// that hung up is the end of standard input.
+// What a stop taken in the editor's wait amounts to: the Ctrl-Break key, whose
+// edit action moves to the end of the text before "*Break*".
+constexpr PcKey ctrl_break_key{0, 0};
+
+// Sleeps until a key or a recorded event arrives. Every key that waits is
+// handled before an event is taken, whether it was typed before the event's
+// key or after it; a stop taken here comes back as the Ctrl-Break key. A
+// terminal that hung up is the end of standard input.
 PcKey wait_for_key() {
     Keyboard& keyboard = *platform().keyboard;
-    while (!keyboard.key_waiting()) {
+    for (;;) {
+        if (keyboard.key_waiting())
+            return keyboard.take_key();
+        if (key_event_pending()) {
+            keyboard.catch_up();
+            if (!keyboard.key_waiting() && take_break_events())
+                return ctrl_break_key;
+            continue;
+        }
         if (keyboard.input_ended())
             input_has_ended();
         platform().display->present();
         keyboard.wait_for_key_or_wake();
-        poll_break();
     }
-    return keyboard.take_key();
 }
 
 // A byte of redirected standard input as a key. Text files here end their
@@ -365,8 +376,10 @@ KeyMeaning next_input_byte() {
     platform().display->present();
     const InputByte input = platform().host->read_stdin_byte();
     // The read is this wait: a stop (SIGINT) that came meanwhile is taken now,
-    // before the byte, or the end of input, that ended it.
-    poll_break();
+    // before the byte, or the end of input, that ended it, and acts as the
+    // stop key typed here.
+    if (take_break_events())
+        return translate_control_code(3);
     if (input.error != 0) {
         leave_line();
         raise_error(device_error_for_errno(input.error));

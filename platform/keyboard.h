@@ -23,8 +23,9 @@ struct ShiftState {
 };
 
 // Sees each key when it arrives, before it enters the type-ahead buffer; may run
-// on another thread. Returns true when it swallows the key; may rewrite it.
-// It must only record (atomics), never call into the rest of the program.
+// on another thread, with the keyboard's lock held. Returns true when it
+// swallows the key; may rewrite it. It must only record (atomics) and wake the
+// keyboard, never call into the rest of the program.
 // A keyboard calls one of the two for each key: on_scan_code for every byte
 // the PC keyboard sends (presses, releases with bit 7 set, the prefixes 0xE0
 // and 0xE1) where it has them, and only then makes its pair of what passes;
@@ -50,6 +51,13 @@ class Keyboard {
     virtual bool enhanced() = 0;
     // Drops every key typed ahead.
     virtual void discard_typeahead() = 0;
+    // Returns once every key that has reached the keyboard by now is in the
+    // type-ahead buffer (having passed the key handler). A terminal sends the
+    // stop signal the moment it meets the interrupt character, while the keys
+    // typed before it may still wait to be read: the line editor calls this
+    // before it takes a recorded event. The fallback does nothing, for
+    // keyboards whose keys are in the buffer as soon as they arrive.
+    virtual void catch_up() {}
 
     // Blocks until a key waits or wake() is called (from a signal handler or
     // the key handler's thread). Returns at once if either already happened.

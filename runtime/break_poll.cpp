@@ -19,7 +19,8 @@ struct KeyEvents {
     std::atomic<bool> pause{false};         // the pause key, or a key that ends the pause
     std::atomic<bool> printer_echo{false};  // the printer-echo key was pressed
     std::atomic<bool> pending{false};       // at least one of the three may be set
-    std::atomic<bool> paused{false};        // the handler's copy of the pause state
+    std::atomic<bool> paused{false};        // the handler's copy of the pause state: off
+                                            // again once it has recorded the pause's end
 };
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler records events");
 
@@ -56,6 +57,15 @@ void record(std::atomic<bool>& mark) {
         keyboard->wake();
 }
 
+// Records the end of the pause, once: the SIGINT handler and the keyboard's
+// reader may both try. False when the handler's copy says it is not paused.
+bool end_pause() {
+    if (!events.paused.exchange(false, std::memory_order_acq_rel))
+        return false;
+    record(events.pause);
+    return true;
+}
+
 // Reads and clears a mark; a plain load first, so that a clear mark costs no
 // locked instruction.
 bool take(std::atomic<bool>& mark) {
@@ -79,8 +89,10 @@ class BreakKeyHandler : public KeyHandler {
         }
         if (!paused)
             return false;
+        // The key that ends the pause is swallowed; the keys that arrive with
+        // it, before the poll has taken the end, are typed as usual.
         if (key.scan != insert_scan)
-            record(events.pause);
+            end_pause();
         return true;
     }
 
@@ -135,7 +147,7 @@ class BreakKeyHandler : public KeyHandler {
 BreakKeyHandler break_key_handler;
 Keyboard* handler_keyboard = nullptr;  // where the handler is installed, if anywhere
 
-void install_break_handler() {
+[[gnu::always_inline]] inline void install_break_handler() {
     Keyboard* keyboard = platform().keyboard;
     if (keyboard == handler_keyboard || keyboard == nullptr)
         return;
@@ -159,16 +171,17 @@ void wait_out_the_pause() {
 }  // namespace
 
 void record_stop_event() {
-    if (events.paused.load(std::memory_order_acquire))
-        record(events.pause);  // the stop key only ends a pause
-    else
+    if (!end_pause())  // the stop key only ends a pause
         record(events.stop);
 }
 
-void poll_break() {
+namespace {
+
+// The poll itself, in both of its callers: a stop that it takes is returned.
+[[gnu::always_inline]] inline bool take_events() {
     RunState& state = run_state();
     if (!state.break_checking)
-        return;
+        return false;
     install_break_handler();
     for (;;) {
         if (take(events.pending)) {
@@ -198,10 +211,23 @@ void poll_break() {
         }
         wait_out_the_pause();
     }
-    if (state.stop_requested) {
-        state.stop_requested = false;
+    if (!state.stop_requested)
+        return false;
+    state.stop_requested = false;
+    return true;
+}
+
+}  // namespace
+
+bool take_break_events() { return take_events(); }
+
+void poll_break() {
+    if (take_events())
         stop_on_break();
-    }
+}
+
+bool key_event_pending() {
+    return run_state().break_checking && events.pending.load(std::memory_order_acquire);
 }
 
 [[noreturn]] void stop_on_break() {

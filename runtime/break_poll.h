@@ -6,6 +6,17 @@
 // the keyboard handler that records those keys.
 void poll_break();
 
+// The poll of a key wait that ends the program its own way: acts on the pause
+// and printer-echo keys as poll_break does, and returns true where poll_break
+// would stop (the stop is taken). The line editor's wait uses it, where a stop
+// is its edit action 3.
+bool take_break_events();
+
+// Whether an event was recorded that no poll has taken yet. The keyboard
+// handler records an event after queueing the keys that came before it, so
+// once this says yes, a look at the keyboard finds them.
+bool key_event_pending();
+
 [[noreturn]] void stop_on_break();
 
 // Called from the SIGINT handler and the keyboard handler: only records (a

@@ -24,6 +24,13 @@ PcKey pc_key_for_character(unsigned char character) {
     return {character, 0};
 }
 
+std::vector<PcKey> pc_keys_for_text(std::string_view text) {
+    std::vector<PcKey> keys;
+    for (char c : text)
+        keys.push_back(pc_key_for_character(static_cast<unsigned char>(c)));
+    return keys;
+}
+
 void MemoryKeyboard::type(PcKey key) { script_.push_back(Entry{true, false, key, {}}); }
 
 void MemoryKeyboard::paste(std::string_view text) {
@@ -41,6 +48,14 @@ void MemoryKeyboard::type_text(std::string_view text) {
 }
 
 void MemoryKeyboard::press_enter() { type({13, 0x1C}); }
+
+void MemoryKeyboard::burst(std::vector<PcKey> keys) {
+    act([this, keys = std::move(keys)] {
+        for (PcKey key : keys)
+            pass_on(key);
+        wake();
+    });
+}
 
 void MemoryKeyboard::act(std::function<void()> action) {
     script_.push_back(Entry{false, false, {}, std::move(action)});
@@ -69,11 +84,13 @@ bool MemoryKeyboard::arrive_one() {
         entry.action();
         return true;
     }
-    PcKey key = entry.key;
-    if (handler_ && handler_->on_key(key))
-        return true;
-    typeahead_.push_back(key);
+    pass_on(entry.key);
     return true;
+}
+
+void MemoryKeyboard::pass_on(PcKey key) {
+    if (!handler_ || !handler_->on_key(key))
+        typeahead_.push_back(key);
 }
 
 bool MemoryKeyboard::key_waiting() {

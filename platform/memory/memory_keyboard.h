@@ -7,6 +7,8 @@
 #include <deque>
 #include <functional>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "platform/keyboard.h"
 
@@ -27,6 +29,10 @@ class MemoryKeyboard : public Keyboard {
     // them wait when the program first looks.
     void paste(std::string_view text);
     void press_enter();
+    // Keys that arrive together while the program waits, as one read of a
+    // terminal brings them: they pass the key handler one after the other and
+    // wake the wait, all in the buffer before the program looks again.
+    void burst(std::vector<PcKey> keys);
     // Something that is not a key: a stop (SIGINT) or any other action, run when
     // the program reaches this point of the script.
     void act(std::function<void()> action);
@@ -59,6 +65,8 @@ class MemoryKeyboard : public Keyboard {
     };
     // Lets the next script entry arrive; false when the script is empty.
     bool arrive_one();
+    // Through the key handler into the type-ahead buffer, unless swallowed.
+    void pass_on(PcKey key);
     void waited_after_hang_up();
     std::deque<Entry> script_;
     std::deque<PcKey> typeahead_;
@@ -70,3 +78,5 @@ class MemoryKeyboard : public Keyboard {
 
 // The PC pair a plain typed character gives (its scan code from the US layout).
 PcKey pc_key_for_character(unsigned char character);
+// The pairs of plain typed characters, one per character.
+std::vector<PcKey> pc_keys_for_text(std::string_view text);

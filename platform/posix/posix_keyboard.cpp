@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -61,6 +62,8 @@ void PosixKeyboard::start() {
         stop_pipe_[0] = stop_pipe_[1] = -1;
         return;
     }
+    if (::pipe2(catch_up_pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+        catch_up_pipe_[0] = catch_up_pipe_[1] = -1;
     // The thread inherits the mask it is created with: block every signal
     // around its creation, so that no handler ever runs on the reader.
     sigset_t all, previous;
@@ -77,10 +80,12 @@ void PosixKeyboard::stop() {
         }
         reader_.join();
     }
-    for (int& fd : stop_pipe_) {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
+    for (int* pipe : {stop_pipe_, catch_up_pipe_}) {
+        for (int i = 0; i < 2; ++i) {
+            if (pipe[i] >= 0)
+                ::close(pipe[i]);
+            pipe[i] = -1;
+        }
     }
 }
 
@@ -88,9 +93,11 @@ void PosixKeyboard::read_keys() {
     std::vector<KeyEvent> events;
     for (;;) {
         const int timeout = poll_timeout();
-        pollfd watched[2] = {{terminal_.input_fd(), POLLIN, 0}, {stop_pipe_[0], POLLIN, 0}};
+        pollfd watched[3] = {{terminal_.input_fd(), POLLIN, 0},
+                             {stop_pipe_[0], POLLIN, 0},
+                             {catch_up_pipe_[0], POLLIN, 0}};
         const auto before = std::chrono::steady_clock::now();
-        const int ready = ::poll(watched, 2, timeout);
+        const int ready = ::poll(watched, 3, timeout);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
@@ -100,6 +107,17 @@ void PosixKeyboard::read_keys() {
         if (watched[1].revents != 0)
             return;
         events.clear();
+        if (watched[2].revents != 0) {
+            // The time waited so far still counts for a partial sequence.
+            auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - before);
+            {
+                std::lock_guard lock(mutex_);
+                decoder_.elapse(idle, events);
+            }
+            answer_catch_up(events);
+            continue;
+        }
         if (ready == 0) {
             time_passed(before, timeout, events);
         } else {
@@ -137,8 +155,8 @@ PosixKeyboard::ReadOutcome PosixKeyboard::read_input(std::vector<KeyEvent>& even
     if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
         return ReadOutcome::nothing;
     if (got < 0 && errno == EIO && in_background(terminal_.input_fd())) {
-        pollfd stop{stop_pipe_[0], POLLIN, 0};
-        if (::poll(&stop, 1, 200) > 0)
+        pollfd control[2] = {{stop_pipe_[0], POLLIN, 0}, {catch_up_pipe_[0], POLLIN, 0}};
+        if (::poll(control, 2, 200) > 0 && control[0].revents != 0)
             return ReadOutcome::ended;
         return ReadOutcome::nothing;
     }
@@ -150,14 +168,59 @@ PosixKeyboard::ReadOutcome PosixKeyboard::read_input(std::vector<KeyEvent>& even
         hang_up();
         return ReadOutcome::ended;
     }
-    translate_cooked_input(buffer, static_cast<std::size_t>(got));
+    decode(buffer, static_cast<std::size_t>(got), events);
+    return ReadOutcome::keys;
+}
+
+void PosixKeyboard::decode(char* bytes, std::size_t count, std::vector<KeyEvent>& events) {
+    translate_cooked_input(bytes, count);
     std::lock_guard lock(mutex_);
     if (query_sent_) {
         decoder_.expect_reply();
         query_sent_ = false;
     }
-    decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(got)), events);
-    return ReadOutcome::keys;
+    decoder_.feed(std::string_view(bytes, count), events);
+}
+
+void PosixKeyboard::read_queued_input(std::vector<KeyEvent>& events) {
+    // Asking how much waits also waits for the terminal to end the pass over
+    // its input that it may be in: the stop signal goes out from the middle
+    // of that pass, before the bytes ahead of the interrupt character can be
+    // read, and the count includes them.
+    int queued = 0;
+    if (::ioctl(terminal_.input_fd(), FIONREAD, &queued) != 0)
+        return;
+    char buffer[read_size];
+    while (queued > 0) {
+        ssize_t got = ::read(terminal_.input_fd(), buffer,
+                             std::min(sizeof buffer, static_cast<std::size_t>(queued)));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return;  // a hang-up: the next poll finds it
+        queued -= static_cast<int>(got);
+        decode(buffer, static_cast<std::size_t>(got), events);
+    }
+}
+
+void PosixKeyboard::answer_catch_up(std::vector<KeyEvent>& events) {
+    char drained[64];
+    while (::read(catch_up_pipe_[0], drained, sizeof drained) > 0) {
+    }
+    std::uint64_t asked = 0;
+    {
+        std::lock_guard lock(mutex_);
+        asked = catch_ups_asked_;
+    }
+    // Every request made until now is answered by this one read.
+    read_queued_input(events);
+    if (!events.empty())
+        deliver(events);
+    {
+        std::lock_guard lock(mutex_);
+        catch_ups_answered_ = asked;
+    }
+    caught_up_.notify_all();
 }
 
 void PosixKeyboard::translate_cooked_input(char* bytes, std::size_t count) {
@@ -173,41 +236,45 @@ void PosixKeyboard::translate_cooked_input(char* bytes, std::size_t count) {
 }
 
 void PosixKeyboard::hang_up() {
-    hung_up_.store(true);
+    {
+        std::lock_guard lock(mutex_);
+        hung_up_.store(true);
+    }
+    caught_up_.notify_all();
     terminal_.wake();
 }
 
 void PosixKeyboard::deliver(const std::vector<KeyEvent>& events) {
     bool keys_arrived = false;
     bool answered = false;
-    for (KeyEvent event : events) {
-        switch (event.kind) {
-        case KeyEvent::Kind::key: {
-            // The handler runs outside the lock: it sees each key as the PC's
-            // keyboard interrupt would, before the buffer does.
-            KeyHandler* handler = handler_.load();
-            if (handler != nullptr && handler->on_key(event.key))
+    {
+        // The handler sees each key as the PC's keyboard interrupt would,
+        // before the buffer does. The lock is held over the whole read: a
+        // program that sees an event the handler recorded from it finds every
+        // key of the same read in the buffer, those after the event's key too.
+        std::lock_guard lock(mutex_);
+        for (KeyEvent event : events) {
+            switch (event.kind) {
+            case KeyEvent::Kind::key: {
+                KeyHandler* handler = handler_.load();
+                if (handler != nullptr && handler->on_key(event.key))
+                    break;
+                typeahead_.push_back(event.key);
+                keys_arrived = true;
                 break;
-            std::lock_guard lock(mutex_);
-            typeahead_.push_back(event.key);
-            keys_arrived = true;
-            break;
-        }
-        case KeyEvent::Kind::cursor_report: {
-            std::lock_guard lock(mutex_);
-            cursor_report_ = std::pair{event.row, event.column};
-            break;
-        }
-        case KeyEvent::Kind::device_attributes: {
-            std::lock_guard lock(mutex_);
-            attributes_arrived_ = true;
-            answered = true;
-            break;
-        }
-        case KeyEvent::Kind::beep:
-            beeps_pending_.fetch_add(1);
-            keys_arrived = true;  // the waiting program should hear it now
-            break;
+            }
+            case KeyEvent::Kind::cursor_report:
+                cursor_report_ = std::pair{event.row, event.column};
+                break;
+            case KeyEvent::Kind::device_attributes:
+                attributes_arrived_ = true;
+                answered = true;
+                break;
+            case KeyEvent::Kind::beep:
+                beeps_pending_.fetch_add(1);
+                keys_arrived = true;  // the waiting program should hear it now
+                break;
+            }
         }
     }
     if (answered)
@@ -253,6 +320,23 @@ PcKey PosixKeyboard::take_key() {
             return PcKey{0x0D, 0x1C};
         wait_for_key_or_wake();
     }
+}
+
+void PosixKeyboard::catch_up() {
+    start();
+    if (!reader_.joinable() || catch_up_pipe_[1] < 0)
+        return;
+    std::unique_lock lock(mutex_);
+    const std::uint64_t ticket = ++catch_ups_asked_;
+    lock.unlock();
+    const char byte = 1;
+    // A full pipe already holds a request that the reader has yet to answer.
+    while (::write(catch_up_pipe_[1], &byte, 1) < 0 && errno == EINTR) {
+    }
+    lock.lock();
+    // Bounded: a reader that never answers must not hold the program for ever.
+    caught_up_.wait_for(lock, std::chrono::seconds{2},
+                        [&] { return catch_ups_answered_ >= ticket || hung_up_.load(); });
 }
 
 void PosixKeyboard::discard_typeahead() {

@@ -9,6 +9,11 @@
 // pipe, which both a new key and an async-signal-safe wake() write to: no CPU
 // is used while it waits.
 //
+// The terminal raises SIGINT for its interrupt character the moment its line
+// discipline meets it, before the bytes typed ahead of it can be read:
+// catch_up() has the reader read and queue whatever the terminal holds, and
+// returns once it has, so that a stop taken after it comes after those keys.
+//
 // Keys are read only where standard input is the terminal; otherwise this
 // keyboard never has a key, starts no thread and reads nothing.
 //
@@ -25,6 +30,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -53,6 +59,8 @@ class PosixKeyboard : public Keyboard {
     // A terminal has the extended keys and F11, F12.
     bool enhanced() override { return true; }
     void discard_typeahead() override;
+    // Has the reader read and queued what the terminal holds now.
+    void catch_up() override;
     void wait_for_key_or_wake() override;
     // Sleeps on the wake pipe whatever the type-ahead holds (the pause).
     void wait_for_wake() override;
@@ -95,6 +103,12 @@ class PosixKeyboard : public Keyboard {
     // One read of the terminal, its bytes decoded into events.
     enum class ReadOutcome { keys, nothing, ended };
     ReadOutcome read_input(std::vector<KeyEvent>& events);
+    // Feeds the bytes of one read to the decoder.
+    void decode(char* bytes, std::size_t count, std::vector<KeyEvent>& events);
+    // Reads what the terminal holds now, without waiting for more.
+    void read_queued_input(std::vector<KeyEvent>& events);
+    // On the reader: answers the catch-up requests made so far.
+    void answer_catch_up(std::vector<KeyEvent>& events);
     // Passes the decoded events on: keys through the handler into the
     // buffer, answers to the waiting query, beeps to the program's thread.
     void deliver(const std::vector<KeyEvent>& events);
@@ -105,8 +119,9 @@ class PosixKeyboard : public Keyboard {
 
     PosixTerminal& terminal_;
     std::thread reader_;
-    bool started_ = false;         // start() ran (on the program's thread)
-    int stop_pipe_[2] = {-1, -1};  // tells the reader to end
+    bool started_ = false;             // start() ran (on the program's thread)
+    int stop_pipe_[2] = {-1, -1};      // tells the reader to end
+    int catch_up_pipe_[2] = {-1, -1};  // tells the reader to catch up
     std::atomic<KeyHandler*> handler_{nullptr};
     std::function<void()> beep_;
     std::atomic<int> beeps_pending_{0};
@@ -119,6 +134,9 @@ class PosixKeyboard : public Keyboard {
     bool query_sent_ = false;  // the reader must expect an answer
     std::optional<std::pair<int, int>> cursor_report_;
     bool attributes_arrived_ = false;
+    std::condition_variable caught_up_;  // a catch-up request was answered
+    std::uint64_t catch_ups_asked_ = 0;
+    std::uint64_t catch_ups_answered_ = 0;
 };
 
 // Adds the keyboard's terminal modes to the display's set-up and restore

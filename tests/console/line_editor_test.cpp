@@ -271,15 +271,54 @@ TEST_F(Editor, StopKeysMoveToTheEndAndStop) {
     }
 }
 
-TEST_F(Editor, AStopRecordedDuringTheWaitEndsTheProgramThere) {
-    run_state().break_checking = true;
-    script({typed("ab")});
-    keyboard.act([] { record_stop_event(); });
-    script({typed("x")});
-    EXPECT_EQ(exit_code_of([] { read_line(); }), 0);
-    EXPECT_EQ(run_state().error, break_message);
-    EXPECT_EQ(line(), "ab");
-    EXPECT_EQ(display.row_text(1).substr(0, 9), "ab*Break*");
+TEST_F(Editor, AStopRecordedDuringTheWaitActsAsCtrlCAfterTheKeysThatWait) {
+    // The stop signal may overtake the keys typed before it: they reach the
+    // buffer after it was recorded, and are still handled first.
+    struct Case {
+        const char* name;
+        std::vector<Stroke> before;  // typed before the stop is recorded
+        std::string after;           // arriving with it, before the editor looks
+        std::string line;
+        int cursor;
+    };
+    const Case cases[] = {
+        {"at the end of the text", {typed("ab")}, "", "ab", 2},
+        {"after Home: the cursor goes to the end first",
+         {typed("abcd"), pressed(home_key)},
+         "",
+         "abcd",
+         4},
+        {"in insert mode, which it ends",
+         {typed("ab"), pressed(home_key), pressed(insert_key)},
+         "",
+         "ab",
+         2},
+        {"with keys still on their way", {typed("ab")}, "cd", "abcd", 4},
+        {"with keys still on their way after Home",
+         {typed("ab"), pressed(home_key)},
+         "cd",
+         "cd",
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_all_records();
+        keyboard = MemoryKeyboard{};
+        use_display(80, 25);
+        init_screen();
+        set_position(1, 1);
+        run_state().break_checking = true;
+        script(c.before);
+        keyboard.act([] { record_stop_event(); });
+        if (!c.after.empty())
+            keyboard.paste(c.after);
+        EXPECT_EQ(exit_code_of([] { read_line(); }), 0);
+        EXPECT_EQ(run_state().error, break_message);
+        EXPECT_EQ(line(), c.line);
+        EXPECT_EQ(line_editor().cursor, c.cursor);
+        EXPECT_FALSE(line_editor().insert_mode);
+        EXPECT_TRUE(screen_is(display, Cell{' ', 0x07}, {{1, 1, c.line + "*Break*", 0x07}}));
+    }
 }
 
 TEST_F(Editor, ATerminalThatHangsUpEndsTheInputAfterTheKeysTypedBefore) {

@@ -137,6 +137,27 @@ TEST_F(RedirectedInput, AStopThatCameDuringTheReadIsTakenBeforeItsByte) {
     EXPECT_EQ(run_state().error, break_message);
 }
 
+TEST_F(RedirectedInput, AStopDuringAReadActsAsCtrlCTypedThere) {
+    // The characters read before it are entered; "*Break*" follows them.
+    class StopAtTheThirdByte : public MemoryHost {
+      public:
+        InputByte read_stdin_byte() override {
+            if (stdin_position == 2)
+                record_stop_event();
+            return MemoryHost::read_stdin_byte();
+        }
+    } stopping;
+    stopping.stdin_redirected = true;
+    run_state().stdin_redirected = true;
+    stopping.stdin_bytes = "abc\r";
+    install_platform(&display, &keyboard, &stopping);
+    run_state().break_checking = true;
+    EXPECT_EQ(exit_code_of([] { read_line(); }), 0);
+    EXPECT_EQ(run_state().error, break_message);
+    EXPECT_EQ(line(), "ab");
+    EXPECT_EQ(display.row_text(1).substr(0, 9), "ab*Break*");
+}
+
 TEST_F(RedirectedInput, NoKeyIsAwaitedFromTheKeyboard) {
     redirect_stdin("x\r");
     read_line();

@@ -68,7 +68,8 @@ void check_pending(const KeyDecoder& decoder) {
 // either the line editor's tables bind it, or it is one of the keys they
 // leave unbound (Alt with Esc, Backspace, Enter, Tab and the punctuation keys;
 // Ctrl and Alt with the cursor block). Any other scan code would be a key
-// no PC sends. (A typed character is any byte.)
+// no PC sends. (A typed character is any byte.) Nor is any key the empty
+// pair, which stands for the stop key.
 constexpr std::uint8_t unbound_scans[] = {0x01, 0x0E, 0x1A, 0x1B, 0x1C, 0x27, 0x28, 0x29,
                                           0x2B, 0x33, 0x34, 0x35, 0x37, 0x4A, 0x4C, 0x4E};
 
@@ -82,6 +83,8 @@ void check_events(const std::vector<KeyEvent>& events) {
     for (const KeyEvent& event : events) {
         const PcKey key = event.key;
         const bool extended = key.character == 0 || key.character == 224;
+        if (event.kind == KeyEvent::Kind::key)
+            check(!(key == PcKey{0, 0}));
         if (event.kind == KeyEvent::Kind::key && extended)
             check(translate_key(key, true).action != KeyAction::nothing ||
                   unbound_pc_key(key.scan));

@@ -190,6 +190,47 @@ TEST(PosixKeyboard, TheKeyHandlerSeesEveryKeyFirstAndMaySwallowOrRewriteIt) {
     on.keyboard.set_key_handler(nullptr);
 }
 
+TEST(PosixKeyboard, AKeyTheHandlerTakesComesWithEveryKeyOfItsRead) {
+    // The program takes an event the handler recorded only once it has
+    // handled the keys that wait: those read with the event's key, after it
+    // too, must be there by then.
+    KeyboardOnPty on;
+    RecordingHandler handler;
+    on.keyboard.set_key_handler(&handler);
+    on.keyboard.start();
+    for (int i = 1; i <= 300; ++i) {
+        on.pty.type("ab\x13"
+                    "cd");
+        auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (handler.pauses.load() < i && std::chrono::steady_clock::now() < deadline) {
+        }
+        std::vector<PcKey> keys;
+        while (on.keyboard.key_waiting())
+            keys.push_back(on.keyboard.take_key());
+        ASSERT_EQ(describe(keys), describe({{'a', 0x1E}, {'b', 0x30}, {'c', 0x2E}, {'d', 0x20}}))
+            << "read " << i;
+    }
+    on.keyboard.set_key_handler(nullptr);
+}
+
+TEST(PosixKeyboard, ACatchUpIsAnsweredAtOnceAndEndsWithAHangUp) {
+    KeyboardOnPty on;
+    on.pty.type("k");
+    on.keyboard.start();
+    EXPECT_EQ(describe(take_keys(on.keyboard, 1)), "(6B,25) ");
+    auto took = [&] {
+        auto start = std::chrono::steady_clock::now();
+        on.keyboard.catch_up();
+        return std::chrono::steady_clock::now() - start;
+    };
+    EXPECT_LT(took(), 1s) << "the reader did not answer";
+    on.pty.hang_up();
+    for (int i = 0; i < 500 && !on.keyboard.input_ended(); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(on.keyboard.input_ended());
+    EXPECT_LT(took(), 1s) << "waited for a reader that has ended";
+}
+
 TEST(PosixKeyboard, TheWaitEndsWhenAKeyArrivesOrOnWakeEvenFromASignalHandler) {
     KeyboardOnPty on;
     on.keyboard.start();

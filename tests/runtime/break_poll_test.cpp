@@ -112,6 +112,19 @@ TEST_F(BreakPoll, WhilePausedEndsThePauseOnAnyKeyButInsertAndThePauseKeyAndSwall
     }
 }
 
+TEST_F(BreakPoll, KeysArrivingWithTheOneThatEndsThePauseAreTyped) {
+    // A paste during the pause: its first key ends the pause and is
+    // swallowed; the others come before the poll has taken the end.
+    keyboard.type(ctrl_s);
+    keyboard.burst({letter_a, letter_z, enter});
+    EXPECT_EQ(arrive(), std::nullopt);
+    poll_break();
+    EXPECT_FALSE(run_state().paused);
+    EXPECT_EQ(arrive(), letter_z);
+    EXPECT_EQ(arrive(), enter);
+    EXPECT_EQ(keyboard.typeahead_left(), 0u);
+}
+
 TEST_F(BreakPoll, PresentsTheDisplayAndSleepsWithoutPollingWhilePaused) {
     keyboard.type(ctrl_s);
     keyboard.paste("abc");  // typed ahead before the pause takes hold

@@ -7,6 +7,7 @@
 #include "calculator/main_sequence.h"
 #include "calculator/variables.h"
 #include "runtime/break_poll.h"
+#include "runtime/run_state.h"
 #include "runtime/start_program.h"
 #include "tests/support/memory_platform.h"
 #include "tests/support/screen_check.h"
@@ -113,6 +114,74 @@ TEST_F(WholeRun, AStopBetweenStepsIsTakenByThePollBeforeTheNextStep) {
     EXPECT_EQ(row(2), "*Break*");
     EXPECT_EQ(row(3), hit_any_key);
     EXPECT_EQ(stopping.script_left(), 0u);
+}
+
+TEST_F(WholeRun, AStopThatOvertakesTheLinesKeysIsTakenAfterTheLine) {
+    // The stop is recorded while the keys typed before it are still on their
+    // way: the line is accepted and the poll before the next step stops.
+    keyboard.press_enter();
+    keyboard.act(record_stop_event);
+    keyboard.paste("27\r");
+    keyboard.type(letter_q);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(screen_is(
+        display, Cell{' ', 0x0F},
+        {{1, 1, "Enter a Value:27", 0x0C}, {2, 1, "*Break*", 0x0F}, {3, 1, hit_any_key, 0x0F}}));
+    EXPECT_EQ(calculator_variables().entered_value, 27.0);
+}
+
+TEST_F(WholeRun, APauseReadTogetherWithKeysIsTakenAfterThem) {
+    struct Case {
+        const char* name;
+        std::vector<PcKey> burst;
+        std::string after_the_pause;  // typed once the pause has ended
+    };
+    auto keys = [](std::string_view before, PcKey event, std::string_view after) {
+        std::vector<PcKey> all = pc_keys_for_text(before);
+        all.push_back(event);
+        for (PcKey key : pc_keys_for_text(after))
+            all.push_back(key);
+        return all;
+    };
+    const Case cases[] = {
+        // Taken between steps: the line was accepted, the result not yet written.
+        {"27 Enter Ctrl-S", keys("27\r", ctrl_s, ""), ""},
+        // Taken at the editor's next wait, once the 7 is typed: it does not end the pause.
+        {"2 Ctrl-S 7", keys("2", ctrl_s, "7"), "\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_all_records();
+        keyboard = MemoryKeyboard{};
+        host = MemoryHost{};
+        display = MemoryDisplay{80, 25};
+        bool paused = false;
+        std::string rows_while_paused;
+        keyboard.press_enter();
+        keyboard.burst(c.burst);
+        keyboard.act([&] {
+            paused = run_state().paused;
+            rows_while_paused = row(1) + "|" + row(2);
+        });
+        keyboard.type(letter_q);  // ends the pause, not typed
+        keyboard.type_text(c.after_the_pause);
+        keyboard.press_enter();
+        EXPECT_EQ(run(), 0);
+        EXPECT_TRUE(paused);
+        EXPECT_EQ(rows_while_paused, "Enter a Value:27|");
+        EXPECT_EQ(calculator_variables().entered_value, 27.0);
+        EXPECT_EQ(keyboard.script_left(), 0u);
+    }
+}
+
+TEST_F(WholeRun, ThePrinterEchoReadTogetherWithALineStartsAfterIt) {
+    keyboard.press_enter();
+    std::vector<PcKey> burst = pc_keys_for_text("27\r");
+    burst.push_back(alt_p);
+    keyboard.burst(burst);
+    keyboard.press_enter();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(host.printer_bytes.substr(0, 38), "The cube root is  2.999999972060323 \r\n");
 }
 
 TEST_F(WholeRun, ThePauseKeyHoldsTheTypingAndTheKeyThatEndsItIsNotTyped) {
