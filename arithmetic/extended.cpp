@@ -66,6 +66,12 @@ LimitedDouble ext_scale_to_double(std::uint64_t integer, const ExtendedFactors& 
                              : x87_backend::scale_to_double(integer, factors, limit);
 }
 
+bool ext_cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
+                        void (*poll)()) {
+    return software_selected ? soft_backend::cube_root_pass(interval, tolerance, target, poll)
+                             : x87_backend::cube_root_pass(interval, tolerance, target, poll);
+}
+
 int take_arithmetic_exception() {
     // Both backends' marks are taken, so a switch between them loses none.
     const unsigned marks =

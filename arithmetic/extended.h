@@ -64,6 +64,26 @@ struct LimitedDouble {
 LimitedDouble ext_scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
                                   const Extended& limit);
 
+// The interval of a cube-root bisection where its caller keeps it: the ends
+// and the midpoint are doubles, everything between them is extended.
+struct CubeRootInterval {
+    double* low;
+    double* high;
+    double* midpoint;
+};
+
+// One pass of the bisection for the cube root of target, as one call:
+//   if |low - high| < tolerance: return false, nothing polled;
+//   poll; midpoint = to_double((low + high) / 2); poll;
+//   t = midpoint * midpoint * midpoint - target; poll;
+//   (t < 0 ? low : high) = midpoint; poll; poll;
+//   return whether an end changed (a pass that changes nothing ends the search).
+// Every operand is the stored double made extended; the same bits, the same
+// sticky marks and the same stores between the same polls as those operations
+// one by one. poll is a real call, five times in every pass that passes the test.
+bool ext_cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
+                        void (*poll)());
+
 // Sticky exception marks of the operations since the last take, as the
 // floating-point support reports them: 0x81 invalid operation, 0x83 division
 // by zero, 0x84 overflow (the first one found in that order), 0 for none.
@@ -86,6 +106,8 @@ Extended div(Extended a, Extended b);
 int compare(Extended a, Extended b);
 LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
                               const Extended& limit);
+bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
+                    void (*poll)());
 }  // namespace x87_backend
 
 namespace soft_backend {
@@ -100,4 +122,6 @@ Extended div(Extended a, Extended b);
 int compare(Extended a, Extended b);
 LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
                               const Extended& limit);
+bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
+                    void (*poll)());
 }  // namespace soft_backend

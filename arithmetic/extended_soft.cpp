@@ -359,6 +359,59 @@ bool is_factor_in_reach(const Extended& factor) {
     m = high;
 }
 
+// mul() of two normal numbers.
+[[gnu::always_inline]] inline Extended multiply_normal(Extended a, Extended b) {
+    const Wide product = static_cast<Wide>(a.significand) * b.significand;
+    std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
+    std::uint64_t low = static_cast<std::uint64_t>(product);
+    // The top bit is at 127 or 126: normalise without a branch.
+    const unsigned shift = static_cast<unsigned>(~high >> 63);
+    high = (high << shift) | ((low >> 63) & shift);
+    low <<= shift;
+    const int exponent =
+        a.biased_exponent() + b.biased_exponent() - exponent_bias + 1 - static_cast<int>(shift);
+    return round_normal((a.sign_exponent ^ b.sign_exponent) & sign_bit, exponent, high, low);
+}
+
+// compare() of two values each normal or zero.
+[[gnu::always_inline]] inline int compare_normal_or_zero(Extended a, Extended b) {
+    // Exponent field and significand together order the magnitudes.
+    const Wide a_magnitude = (static_cast<Wide>(a.biased_exponent()) << 64) | a.significand;
+    const Wide b_magnitude = (static_cast<Wide>(b.biased_exponent()) << 64) | b.significand;
+    if (a_magnitude == b_magnitude && (a.negative() == b.negative() || a_magnitude == 0))
+        return 0;
+    if (a.negative() != b.negative())
+        return a.negative() ? -1 : 1;
+    return (a_magnitude < b_magnitude) != a.negative() ? -1 : 1;
+}
+
+// from_double(), in line.
+[[gnu::always_inline]] inline Extended extend_double(double value) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const bool negative = (bits >> 63) != 0;
+    const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((1ull << 52) - 1);
+    const std::uint16_t sign = negative ? sign_bit : 0;
+    if (exponent == 0x7FF) {
+        if (fraction == 0)
+            return signed_infinity(negative);
+        if ((fraction & (1ull << 51)) == 0)
+            marks |= invalid_mark;  // loading a signaling NaN quiets it
+        return Extended{top_bit | quiet_bit | (fraction << 11),
+                        static_cast<std::uint16_t>(exponent_all_ones | sign)};
+    }
+    if (exponent == 0) {
+        if (fraction == 0)
+            return signed_zero(negative);
+        // A subnormal double is fraction * 2^-1074: normal in the extended range.
+        const int shift = std::countl_zero(fraction);
+        return Extended{fraction << shift,
+                        static_cast<std::uint16_t>((exponent_bias + 63 - 1074 - shift) | sign)};
+    }
+    return Extended{top_bit | (fraction << 11),
+                    static_cast<std::uint16_t>((exponent - 1023 + exponent_bias) | sign)};
+}
+
 // An unsigned integer, exactly.
 Extended from_uint64(std::uint64_t value) {
     if (value == 0)
@@ -387,31 +440,7 @@ Extended from_int64(std::int64_t value) {
                     static_cast<std::uint16_t>((exponent_bias + 63 - shift) | sign)};
 }
 
-Extended from_double(double value) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-    const bool negative = (bits >> 63) != 0;
-    const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
-    const std::uint64_t fraction = bits & ((1ull << 52) - 1);
-    const std::uint16_t sign = negative ? sign_bit : 0;
-    if (exponent == 0x7FF) {
-        if (fraction == 0)
-            return signed_infinity(negative);
-        if ((fraction & (1ull << 51)) == 0)
-            marks |= invalid_mark;  // loading a signaling NaN quiets it
-        return Extended{top_bit | quiet_bit | (fraction << 11),
-                        static_cast<std::uint16_t>(exponent_all_ones | sign)};
-    }
-    if (exponent == 0) {
-        if (fraction == 0)
-            return signed_zero(negative);
-        // A subnormal double is fraction * 2^-1074: normal in the extended range.
-        const int shift = std::countl_zero(fraction);
-        return Extended{fraction << shift,
-                        static_cast<std::uint16_t>((exponent_bias + 63 - 1074 - shift) | sign)};
-    }
-    return Extended{top_bit | (fraction << 11),
-                    static_cast<std::uint16_t>((exponent - 1023 + exponent_bias) | sign)};
-}
+Extended from_double(double value) { return extend_double(value); }
 
 double to_double(Extended value) { return round_to_double(value); }
 
@@ -421,19 +450,9 @@ Extended sub(Extended a, Extended b) {
     return add_signed(a, b, (b.sign_exponent & sign_bit) ^ sign_bit);
 }
 
-Extended mul(Extended a, Extended b) {
-    if (is_normal(a) && is_normal(b)) [[likely]] {
-        const Wide product = static_cast<Wide>(a.significand) * b.significand;
-        std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
-        std::uint64_t low = static_cast<std::uint64_t>(product);
-        // The top bit is at 127 or 126: normalise without a branch.
-        const unsigned shift = static_cast<unsigned>(~high >> 63);
-        high = (high << shift) | ((low >> 63) & shift);
-        low <<= shift;
-        const int exponent =
-            a.biased_exponent() + b.biased_exponent() - exponent_bias + 1 - static_cast<int>(shift);
-        return round_normal((a.sign_exponent ^ b.sign_exponent) & sign_bit, exponent, high, low);
-    }
+[[gnu::noinline]] Extended mul(Extended a, Extended b) {
+    if (is_normal(a) && is_normal(b)) [[likely]]
+        return multiply_normal(a, b);
     const Unpacked x = unpack(a);
     const Unpacked y = unpack(b);
     const bool negative = x.negative != y.negative;
@@ -455,7 +474,7 @@ Extended mul(Extended a, Extended b) {
     return signed_zero(negative);
 }
 
-Extended div(Extended a, Extended b) {
+[[gnu::noinline]] Extended div(Extended a, Extended b) {
     const Unpacked x = unpack(a);
     const Unpacked y = unpack(b);
     const bool negative = x.negative != y.negative;
@@ -505,17 +524,9 @@ Extended div(Extended a, Extended b) {
     return signed_zero(negative);
 }
 
-int compare(Extended a, Extended b) {
-    if (is_normal_or_zero(a) && is_normal_or_zero(b)) [[likely]] {
-        // Exponent field and significand together order the magnitudes.
-        const Wide a_magnitude = (static_cast<Wide>(a.biased_exponent()) << 64) | a.significand;
-        const Wide b_magnitude = (static_cast<Wide>(b.biased_exponent()) << 64) | b.significand;
-        if (a_magnitude == b_magnitude && (a.negative() == b.negative() || a_magnitude == 0))
-            return 0;
-        if (a.negative() != b.negative())
-            return a.negative() ? -1 : 1;
-        return (a_magnitude < b_magnitude) != a.negative() ? -1 : 1;
-    }
+[[gnu::noinline]] int compare(Extended a, Extended b) {
+    if (is_normal_or_zero(a) && is_normal_or_zero(b)) [[likely]]
+        return compare_normal_or_zero(a, b);
     const Unpacked x = unpack(a);
     const Unpacked y = unpack(b);
     if (x.kind >= Kind::nan || y.kind >= Kind::nan) {
@@ -579,6 +590,66 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
     if (!below)
         return {};
     return {round_to_double(Extended{m, static_cast<std::uint16_t>(exponent)}), true};
+}
+
+namespace {
+
+// The pass's operations: the fast paths in line, anything that is not a
+// normal number (or a zero, for the comparison and the sum) through the
+// operation itself.
+[[gnu::always_inline]] inline Extended pass_multiply(Extended a, Extended b) {
+    return is_normal(a) && is_normal(b) ? multiply_normal(a, b) : mul(a, b);
+}
+
+[[gnu::always_inline]] inline bool pass_less(Extended a, Extended b) {
+    return (is_normal_or_zero(a) && is_normal_or_zero(b) ? compare_normal_or_zero(a, b)
+                                                         : compare(a, b)) == -1;
+}
+
+// A search starts from a zero end: a sum with a zero is the other operand.
+[[gnu::always_inline]] inline Extended pass_add(Extended a, Extended b, std::uint16_t b_sign) {
+    if (a.significand == 0 && a.biased_exponent() == 0 && is_normal(b))
+        return Extended{b.significand, static_cast<std::uint16_t>(b.biased_exponent() | b_sign)};
+    return add_signed(a, b, b_sign);
+}
+
+}  // namespace
+
+bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
+                    void (*poll)()) {
+    // Each double is made extended again wherever the operations one by one
+    // would, so that a signaling NaN marks each time.
+    const double low = *interval.low;
+    const double high = *interval.high;
+    const Extended high_x = extend_double(high);
+    Extended width =
+        pass_add(extend_double(low), high_x, (high_x.sign_exponent & sign_bit) ^ sign_bit);
+    width.sign_exponent &= ~sign_bit;
+    if (pass_less(width, extend_double(tolerance)))
+        return false;
+    poll();
+    Extended sum =
+        pass_add(extend_double(low), extend_double(high), high_x.sign_exponent & sign_bit);
+    // Halving a normal number above the smallest exponent is exact: what div() by 2 gives.
+    if (is_normal(sum) && sum.biased_exponent() > 1) [[likely]]
+        --sum.sign_exponent;
+    else
+        sum = div(sum, Extended{top_bit, exponent_bias + 1});
+    const double midpoint = round_to_double(sum);
+    *interval.midpoint = midpoint;
+    poll();
+    const Extended m = extend_double(midpoint);
+    const Extended cube = pass_multiply(pass_multiply(m, m), m);
+    const Extended target_x = extend_double(target);
+    const Extended t = pass_add(cube, target_x, (target_x.sign_exponent & sign_bit) ^ sign_bit);
+    poll();
+    const bool below = pass_less(t, Extended{});
+    (below ? *interval.low : *interval.high) = midpoint;
+    poll();
+    poll();
+    // Only the end that took the midpoint can have changed.
+    return std::bit_cast<std::uint64_t>(below ? low : high) !=
+           std::bit_cast<std::uint64_t>(midpoint);
 }
 
 }  // namespace soft_backend

@@ -2,6 +2,7 @@
 // whose memory image is the Extended record byte for byte. Every intermediate
 // stays in `long double`; the only rounding to a double is the store in
 // to_double().
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -34,6 +35,22 @@ long double load_in_place(const Extended& value) {
     long double x;
     asm("fldt %1" : "=t"(x) : "m"(value));
     return x;
+}
+
+// A double made extended, read where it lies; never merged with another load,
+// since each load of a signaling NaN marks.
+long double load_double(const double& value) {
+    long double x;
+    asm volatile("fldl %1" : "=t"(x) : "m"(value));
+    return x;
+}
+
+// Whether x < y, ordered like compare(): any NaN is an invalid operation and
+// never less. FCOMI's "above" (CF and ZF clear) says y > x.
+bool less(long double x, long double y) {
+    bool above;
+    asm("fcomi %%st(1), %%st" : "=@cca"(above) : "t"(y), "u"(x));
+    return above;
 }
 
 }  // namespace
@@ -105,6 +122,34 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
     return {static_cast<double>(v), true};
 }
 
+bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
+                    void (*poll)()) {
+    // Between two polls every value stays on the register stack; only the
+    // doubles cross a poll (t crosses one, spilled by the compiler). Each
+    // double is loaded where the operations one by one would load it, so that
+    // a signaling NaN marks each time; the ends' bits are kept as integers (a
+    // double through the x87 would come back quieted).
+    const std::uint64_t low_bits = std::bit_cast<std::uint64_t>(*interval.low);
+    const std::uint64_t high_bits = std::bit_cast<std::uint64_t>(*interval.high);
+    if (less(__builtin_fabsl(load_double(*interval.low) - load_double(*interval.high)),
+             load_double(tolerance)))
+        return false;
+    poll();
+    *interval.midpoint =
+        static_cast<double>((load_double(*interval.low) + load_double(*interval.high)) / 2);
+    poll();
+    const long double m = load_double(*interval.midpoint);
+    const long double t = m * m * m - load_double(target);
+    poll();
+    const bool below = less(t, 0.0L);
+    const double midpoint = *interval.midpoint;
+    (below ? *interval.low : *interval.high) = midpoint;
+    poll();
+    poll();
+    // Only the end that took the midpoint can have changed.
+    return (below ? low_bits : high_bits) != std::bit_cast<std::uint64_t>(midpoint);
+}
+
 }  // namespace x87_backend
 
 #else
@@ -125,6 +170,10 @@ int compare(Extended a, Extended b) { return soft_backend::compare(a, b); }
 LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
                               const Extended& limit) {
     return soft_backend::scale_to_double(integer, factors, limit);
+}
+bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
+                    void (*poll)()) {
+    return soft_backend::cube_root_pass(interval, tolerance, target, poll);
 }
 }  // namespace x87_backend
 

@@ -4,6 +4,7 @@
 // of the double range, every operand class).
 #include <bit>
 #include <cinttypes>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -534,6 +535,188 @@ void run_scale_sweep(std::uint64_t seed, long count) {
     }
 }
 
+// ---- the cube-root search pass ----
+
+// Where a pass stands: the variables it writes, and the marks since the last
+// snapshot (both backends' taken, so that a pass on either answers alike).
+struct PassSnapshot {
+    std::uint64_t low;
+    std::uint64_t high;
+    std::uint64_t midpoint;
+    unsigned marks;
+    bool operator==(const PassSnapshot&) const = default;
+};
+
+// What a pass did: a snapshot at each poll and one at its end, and its answer.
+struct PassRecord {
+    std::vector<PassSnapshot> snapshots;
+    bool another_pass;
+    bool operator==(const PassRecord&) const = default;
+};
+
+struct PassOperands {
+    double low;
+    double high;
+    double tolerance;
+    double target;
+};
+
+std::string hex(const PassOperands& x) {
+    return "low " + hex(x.low) + " high " + hex(x.high) + " tolerance " + hex(x.tolerance) +
+           " target " + hex(x.target);
+}
+
+std::string hex(const PassRecord& r) {
+    std::string text = r.another_pass ? "another pass;" : "last pass;";
+    for (const PassSnapshot& s : r.snapshots) {
+        char line[80];
+        std::snprintf(line, sizeof line, " [%016" PRIX64 " %016" PRIX64 " %016" PRIX64 " %u]",
+                      s.low, s.high, s.midpoint, s.marks);
+        text += line;
+    }
+    return text;
+}
+
+// The variables a pass works on, reachable from the poll (a plain function).
+struct PassVariables {
+    double low, high, midpoint;
+    std::vector<PassSnapshot>* snapshots;
+};
+PassVariables pass_variables;
+
+PassSnapshot snapshot() {
+    const unsigned marks =
+        x87_backend::take_exception_flags() | soft_backend::take_exception_flags();
+    return {std::bit_cast<std::uint64_t>(pass_variables.low),
+            std::bit_cast<std::uint64_t>(pass_variables.high),
+            std::bit_cast<std::uint64_t>(pass_variables.midpoint), marks};
+}
+
+void snapshot_poll() { pass_variables.snapshots->push_back(snapshot()); }
+
+using PassFunction = bool (*)(const CubeRootInterval&, double, double, void (*)());
+
+PassRecord record_pass(PassFunction pass, const PassOperands& x) {
+    PassRecord record;
+    x87_backend::take_exception_flags();
+    soft_backend::take_exception_flags();
+    pass_variables = {x.low, x.high, 0.5, &record.snapshots};
+    const CubeRootInterval interval{&pass_variables.low, &pass_variables.high,
+                                    &pass_variables.midpoint};
+    record.another_pass = pass(interval, x.tolerance, x.target, snapshot_poll);
+    record.snapshots.push_back(snapshot());
+    return record;
+}
+
+// The pass as the operations one by one on one backend, as the search spelt it out.
+template <Extended (*from_double)(double), Extended (*add)(Extended, Extended),
+          Extended (*sub)(Extended, Extended), Extended (*mul)(Extended, Extended),
+          Extended (*div)(Extended, Extended), int (*compare)(Extended, Extended),
+          double (*to_double)(Extended)>
+bool pass_one_by_one(const CubeRootInterval& v, double tolerance, double target, void (*poll)()) {
+    const Extended two = from_double(2);
+    const Extended zero = from_double(0);
+    const Extended width = ext_abs(sub(from_double(*v.low), from_double(*v.high)));
+    if (compare(width, from_double(tolerance)) == -1)
+        return false;
+    poll();
+    *v.midpoint = to_double(div(add(from_double(*v.low), from_double(*v.high)), two));
+    poll();
+    const Extended m = from_double(*v.midpoint);
+    const Extended t = sub(mul(mul(m, m), m), from_double(target));
+    poll();
+    const double low_before = *v.low;
+    const double high_before = *v.high;
+    if (compare(t, zero) == -1)
+        *v.low = *v.midpoint;
+    else
+        *v.high = *v.midpoint;
+    poll();
+    poll();
+    return std::bit_cast<std::uint64_t>(*v.low) != std::bit_cast<std::uint64_t>(low_before) ||
+           std::bit_cast<std::uint64_t>(*v.high) != std::bit_cast<std::uint64_t>(high_before);
+}
+
+constexpr PassFunction x87_pass_steps =
+    pass_one_by_one<x87_backend::from_double, x87_backend::add, x87_backend::sub, x87_backend::mul,
+                    x87_backend::div, x87_backend::compare, x87_backend::to_double>;
+constexpr PassFunction software_pass_steps =
+    pass_one_by_one<soft_backend::from_double, soft_backend::add, soft_backend::sub,
+                    soft_backend::mul, soft_backend::div, soft_backend::compare,
+                    soft_backend::to_double>;
+
+// Checks both fused passes against each other and against the other backend's
+// operations one by one: every variable at every poll, the marks between two
+// polls, the answer. Returns the software's pass.
+PassRecord check_pass(const PassOperands& x, long& mismatches) {
+    const PassRecord hardware = record_pass(x87_backend::cube_root_pass, x);
+    const PassRecord software = record_pass(soft_backend::cube_root_pass, x);
+    const PassRecord hardware_steps = record_pass(x87_pass_steps, x);
+    const PassRecord software_steps = record_pass(software_pass_steps, x);
+    if ((hardware != software || hardware != software_steps || software != hardware_steps) &&
+        ++mismatches <= 10)
+        ADD_FAILURE() << "cube_root_pass(" << hex(x) << "):\n  x87 " << hex(hardware)
+                      << "\n  software " << hex(software) << "\n  x87 steps " << hex(hardware_steps)
+                      << "\n  software steps " << hex(software_steps);
+    return software;
+}
+
+// A double of any class, a special one (zeros, infinities, NaNs of both kinds,
+// the ends of the range) one time in four.
+double pass_double(OperandSource& source) {
+    static constexpr std::uint64_t specials[] = {
+        0x0000000000000000ull, 0x8000000000000000ull, 0x7FF0000000000000ull, 0xFFF0000000000000ull,
+        0x7FF8000000000000ull, 0xFFF8000000000001ull, 0x7FF0000000000001ull, 0xFFF4000000000000ull,
+        0x0000000000000001ull, 0x7FEFFFFFFFFFFFFFull, 0x0010000000000000ull};
+    if (source.below(4) == 0)
+        return std::bit_cast<double>(specials[source.below(std::size(specials))]);
+    return source.any_double();
+}
+
+// Whole searches of targets of every size from 0 up (every pass of each), then
+// passes from random states: ends and targets of every class, neighbouring
+// and equal ends, tolerances of any size.
+void run_search_pass_sweep(std::uint64_t seed, long count) {
+    OperandSource source(seed);
+    long mismatches = 0;
+    long checked = 0;
+    while (checked < count) {
+        PassOperands x{0, 0, 1E-07, 0};
+        switch (source.below(4)) {
+        case 0: {  // a whole search, as the calculator runs it
+            x.target = std::abs(source.any_double());
+            if (!(x.target >= 1))
+                x.target = std::ldexp(1.0 + source.below(7), static_cast<int>(source.below(8)));
+            x.high = x.target;
+            for (int pass = 0; pass < 1200 && checked < count; ++pass, ++checked) {
+                const PassRecord r = check_pass(x, mismatches);
+                if (!r.another_pass)
+                    break;
+                x.low = std::bit_cast<double>(r.snapshots.back().low);
+                x.high = std::bit_cast<double>(r.snapshots.back().high);
+            }
+            continue;
+        }
+        case 1:  // neighbouring or equal ends
+            x.low = source.any_double();
+            x.high = std::bit_cast<double>(std::bit_cast<std::uint64_t>(x.low) + source.below(3));
+            x.target = source.any_double();
+            break;
+        default:
+            x.low = pass_double(source);
+            x.high = pass_double(source);
+            x.target = source.below(2) != 0 ? pass_double(source) : x.high;
+            if (source.below(4) == 0)
+                x.tolerance = pass_double(source);
+            break;
+        }
+        check_pass(x, mismatches);
+        ++checked;
+    }
+    if (mismatches > 0)
+        ADD_FAILURE() << "cube_root_pass: " << mismatches << " mismatches in " << checked;
+}
+
 TEST_F(ArithmeticBackends, AgreeOnEveryPairOfEdgeValues) {
     const std::vector<Extended>& values = edge_values();
     for (const BinaryKind& kind : binary_kinds) {
@@ -589,12 +772,14 @@ TEST_F(ArithmeticBackends, AgreeOnRandomOperations) {
     run_binary_sweep(20240601, default_count);
     run_conversion_sweep(20240602, default_count);
     run_scale_sweep(20240603, default_count);
+    run_search_pass_sweep(20240604, default_count);
 }
 
 TEST_F(ArithmeticBackends, DISABLED_LongAgreeOnRandomOperations) {
     run_binary_sweep(77001, long_count);
     run_conversion_sweep(77002, long_count);
     run_scale_sweep(77003, long_count);
+    run_search_pass_sweep(77004, long_count);
 }
 
 }  // namespace
