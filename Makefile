@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD := build
 ASAN := build-asan
 
-.PHONY: all deps configure build run test test-normal test-asan long bench clean
+.PHONY: all deps configure build run test test-normal test-asan long bench compare clean
 
 all: build
 
@@ -41,6 +41,11 @@ long: build
 
 bench: build
 	$(BUILD)/benchmarks
+
+# Every figure beside its anchor, measured interleaved on one core: the table
+# of the figures page (bench/README.md).
+compare: build
+	bash bench/compare.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN)
