@@ -60,6 +60,16 @@ int ext_compare(Extended a, Extended b) {
     return software_selected ? soft_backend::compare(a, b) : x87_backend::compare(a, b);
 }
 
+Extended ext_scale(Extended value, const ExtendedFactors& factors) {
+    return software_selected ? soft_backend::scale(value, factors)
+                             : x87_backend::scale(value, factors);
+}
+
+Extended ext_scale_double(double value, const ExtendedFactors& factors) {
+    return software_selected ? soft_backend::scale_double(value, factors)
+                             : x87_backend::scale_double(value, factors);
+}
+
 LimitedDouble ext_scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
                                   const Extended& limit) {
     return software_selected ? soft_backend::scale_to_double(integer, factors, limit)

@@ -50,6 +50,13 @@ struct ExtendedFactors {
     const Extended* factor[3] = {};
 };
 
+// value × each factor in turn: the same bits and the same sticky marks as
+// ext_mul() one by one; each backend keeps the product in registers from the
+// first factor to the last.
+Extended ext_scale(Extended value, const ExtendedFactors& factors);
+// ext_scale(ext_from_double(value), factors), the double read as it lies.
+Extended ext_scale_double(double value, const ExtendedFactors& factors);
+
 // A chain of products rounded to a double, held back at a limit.
 struct LimitedDouble {
     double value = 0;          // to_double of the product when it is below the limit, else 0
@@ -108,6 +115,8 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
                               const Extended& limit);
 bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
                     void (*poll)());
+Extended scale(Extended value, const ExtendedFactors& factors);
+Extended scale_double(double value, const ExtendedFactors& factors);
 }  // namespace x87_backend
 
 namespace soft_backend {
@@ -124,4 +133,6 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
                               const Extended& limit);
 bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
                     void (*poll)());
+Extended scale(Extended value, const ExtendedFactors& factors);
+Extended scale_double(double value, const ExtendedFactors& factors);
 }  // namespace soft_backend

@@ -551,6 +551,40 @@ Extended sub(Extended a, Extended b) {
     return negative ? -order : order;
 }
 
+namespace {
+
+// The search pass's and scale()'s operations: the fast paths in line, anything that is not a
+// normal number (or a zero, for the comparison and the sum) through the
+// operation itself.
+[[gnu::always_inline]] inline Extended pass_multiply(Extended a, Extended b) {
+    return is_normal(a) && is_normal(b) ? multiply_normal(a, b) : mul(a, b);
+}
+
+[[gnu::always_inline]] inline bool pass_less(Extended a, Extended b) {
+    return (is_normal_or_zero(a) && is_normal_or_zero(b) ? compare_normal_or_zero(a, b)
+                                                         : compare(a, b)) == -1;
+}
+
+// A search starts from a zero end: a sum with a zero is the other operand.
+[[gnu::always_inline]] inline Extended pass_add(Extended a, Extended b, std::uint16_t b_sign) {
+    if (a.significand == 0 && a.biased_exponent() == 0 && is_normal(b))
+        return Extended{b.significand, static_cast<std::uint16_t>(b.biased_exponent() | b_sign)};
+    return add_signed(a, b, b_sign);
+}
+
+}  // namespace
+
+Extended scale(Extended value, const ExtendedFactors& factors) {
+    for (const Extended* factor : factors.factor)
+        if (factor != nullptr)
+            value = pass_multiply(value, *factor);
+    return value;
+}
+
+Extended scale_double(double value, const ExtendedFactors& factors) {
+    return scale(extend_double(value), factors);
+}
+
 // scale_to_double() through the operations one by one.
 [[gnu::noinline]] static LimitedDouble
 scale_one_by_one(std::uint64_t integer, const ExtendedFactors& factors, const Extended& limit) {
@@ -591,29 +625,6 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
         return {};
     return {round_to_double(Extended{m, static_cast<std::uint16_t>(exponent)}), true};
 }
-
-namespace {
-
-// The pass's operations: the fast paths in line, anything that is not a
-// normal number (or a zero, for the comparison and the sum) through the
-// operation itself.
-[[gnu::always_inline]] inline Extended pass_multiply(Extended a, Extended b) {
-    return is_normal(a) && is_normal(b) ? multiply_normal(a, b) : mul(a, b);
-}
-
-[[gnu::always_inline]] inline bool pass_less(Extended a, Extended b) {
-    return (is_normal_or_zero(a) && is_normal_or_zero(b) ? compare_normal_or_zero(a, b)
-                                                         : compare(a, b)) == -1;
-}
-
-// A search starts from a zero end: a sum with a zero is the other operand.
-[[gnu::always_inline]] inline Extended pass_add(Extended a, Extended b, std::uint16_t b_sign) {
-    if (a.significand == 0 && a.biased_exponent() == 0 && is_normal(b))
-        return Extended{b.significand, static_cast<std::uint16_t>(b.biased_exponent() | b_sign)};
-    return add_signed(a, b, b_sign);
-}
-
-}  // namespace
 
 bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
                     void (*poll)()) {

@@ -29,6 +29,14 @@ Extended store(long double x) {
     return value;
 }
 
+// store() for a value that lives on the register stack: a copy through memory
+// would take its address and keep it there between operations.
+Extended store_from_register(long double x) {
+    Extended value;
+    asm("fstpt %0" : "=m"(value) : "t"(x) : "st");  // the record's layout is the format's
+    return value;
+}
+
 // A record read where it lies, with no copy in between: a table row or a
 // constant, so the load waits for no store.
 long double load_in_place(const Extended& value) {
@@ -102,16 +110,35 @@ int compare(Extended a, Extended b) {
     }
 }
 
+namespace {
+
+// v × each factor in turn, on the register stack, each factor read where it lies.
+// (No lambda that captures v: its address taken, v would go through memory
+// between the products.)
+long double multiply_by_factors(long double v, const ExtendedFactors& factors) {
+    if (factors.factor[0] != nullptr)
+        v *= load_in_place(*factors.factor[0]);
+    if (factors.factor[1] != nullptr)
+        v *= load_in_place(*factors.factor[1]);
+    if (factors.factor[2] != nullptr)
+        v *= load_in_place(*factors.factor[2]);
+    return v;
+}
+
+}  // namespace
+
+Extended scale(Extended value, const ExtendedFactors& factors) {
+    return store_from_register(multiply_by_factors(load_in_place(value), factors));
+}
+
+Extended scale_double(double value, const ExtendedFactors& factors) {
+    return store_from_register(multiply_by_factors(value, factors));
+}
+
 LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
                               const Extended& limit) {
-    long double v = static_cast<long double>(integer);  // exact: 64 bits fit the significand
-    const auto multiply = [&v](const Extended* factor) {
-        if (factor != nullptr)
-            v *= load_in_place(*factor);
-    };
-    multiply(factors.factor[0]);
-    multiply(factors.factor[1]);
-    multiply(factors.factor[2]);
+    // Exact: 64 bits fit the significand.
+    const long double v = multiply_by_factors(static_cast<long double>(integer), factors);
     // FCOMI is ordered like the FCOM of compare(): any NaN is an invalid operation.
     // "Above" (CF and ZF clear) says limit > v, which an unordered pair never is.
     const long double ceiling = load_in_place(limit);
@@ -174,6 +201,12 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
 bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
                     void (*poll)()) {
     return soft_backend::cube_root_pass(interval, tolerance, target, poll);
+}
+Extended scale(Extended value, const ExtendedFactors& factors) {
+    return soft_backend::scale(value, factors);
+}
+Extended scale_double(double value, const ExtendedFactors& factors) {
+    return soft_backend::scale_double(value, factors);
 }
 }  // namespace x87_backend
 

@@ -60,29 +60,58 @@ constexpr std::array<char, 200> digit_pairs = [] {
     return pairs;
 }();
 
+// Eight digits as two halves of four, each as two pairs: three short chains
+// of products in place of four steps one after the other.
 void write_eight_digits(char* out, std::uint32_t value) {
-    for (int i = 6; i >= 0; i -= 2) {
-        std::memcpy(out + i, digit_pairs.data() + 2 * (value % 100), 2);
-        value /= 100;
+    const std::uint32_t high = value / 10000;
+    const std::uint32_t low = value % 10000;
+    std::memcpy(out, digit_pairs.data() + 2 * (high / 100), 2);
+    std::memcpy(out + 2, digit_pairs.data() + 2 * (high % 100), 2);
+    std::memcpy(out + 4, digit_pairs.data() + 2 * (low / 100), 2);
+    std::memcpy(out + 6, digit_pairs.data() + 2 * (low % 100), 2);
+}
+
+// How many of the sixteen digits are left once the trailing zeros go (at
+// least one): the digits read as two words, each '0' becoming a zero byte.
+int count_without_trailing_zeros(const char* digits) {
+    std::uint64_t first, second;
+    std::memcpy(&first, digits, 8);
+    std::memcpy(&second, digits + 8, 8);
+    constexpr std::uint64_t zeros = 0x3030303030303030;
+    // The last digit is the word's top byte on a little-endian machine; on
+    // another one the bytes are turned round first.
+    if constexpr (std::endian::native == std::endian::big) {
+        first = __builtin_bswap64(first);
+        second = __builtin_bswap64(second);
     }
+    if (const std::uint64_t x = second ^ zeros; x != 0)
+        return 16 - std::countl_zero(x) / 8;
+    if (const std::uint64_t x = first ^ zeros; x != 0)
+        return 8 - std::countl_zero(x) / 8;
+    return 1;  // all zeros: never for a nonzero value, whose first digit is not 0
 }
 
-// The magnitude of a finite, nonzero double as an extended value: exact, so
-// no arithmetic is needed; a subnormal is normalised.
-Extended extended_magnitude(std::uint64_t bits) {
-    std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    int field = static_cast<int>((bits >> 52) & 0x7FF);
-    if (field != 0)
-        return Extended{(fraction | std::uint64_t{1} << 52) << 11,
-                        static_cast<std::uint16_t>(field - 1023 + 16383)};
-    int shift = std::countl_zero(fraction);
-    return Extended{fraction << shift, static_cast<std::uint16_t>(16383 - 1074 + 63 - shift)};
+// The extended form of a finite, nonzero magnitude's double bits (exact: a
+// subnormal is normalised): its biased exponent and its significand's top 8 bits.
+void extended_fields(std::uint64_t bits, int& biased_exponent, int& top_bits) {
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const int field = static_cast<int>((bits >> 52) & 0x7FF);
+    if (field != 0) {
+        biased_exponent = field - 1023 + 16383;
+        top_bits = static_cast<int>((fraction | std::uint64_t{1} << 52) >> 45);
+        return;
+    }
+    const int shift = std::countl_zero(fraction);
+    biased_exponent = 16383 - 1074 + 63 - shift;
+    top_bits = static_cast<int>((fraction << shift) >> 56);
 }
 
-DecimalDigits sixteen_digits(Extended magnitude) {
-    int top_bits = static_cast<int>(magnitude.significand >> 56);
-    int exponent = estimate_decimal_exponent(magnitude.biased_exponent(), top_bits);
-    Extended scaled = scale_by_power_of_ten(magnitude, -exponent);
+DecimalDigits sixteen_digits(double magnitude) {
+    int biased_exponent, top_bits;
+    extended_fields(std::bit_cast<std::uint64_t>(magnitude), biased_exponent, top_bits);
+    int exponent = estimate_decimal_exponent(biased_exponent, top_bits);
+    // The magnitude made extended is exact; then the chain of rounded products.
+    Extended scaled = ext_scale_double(magnitude, power_of_ten_chain(-exponent));
     if (at_least(scaled, next_decade_threshold)) {
         ++exponent;
         scaled = ext_mul(scaled, power_of_ten_row(0, 1, true).value);
@@ -100,9 +129,7 @@ DecimalDigits sixteen_digits(Extended magnitude) {
     DecimalDigits result;
     write_eight_digits(result.digits, static_cast<std::uint32_t>(digits / 100000000));
     write_eight_digits(result.digits + 8, static_cast<std::uint32_t>(digits % 100000000));
-    result.count = 16;
-    while (result.count > 1 && result.digits[result.count - 1] == '0')
-        --result.count;
+    result.count = count_without_trailing_zeros(result.digits);
     result.point = exponent;
     return result;
 }
@@ -172,7 +199,7 @@ DoubleText format_double(double value) {
     if (((bits >> 52) & 0x7FF) == 0x7FF)
         raise_error(overflow_error);
 
-    DecimalDigits d = sixteen_digits(extended_magnitude(bits));
+    DecimalDigits d = sixteen_digits(std::bit_cast<double>(bits & ~(std::uint64_t{1} << 63)));
     out.put(negative ? '-' : ' ');
     if (d.point <= 16 && d.count - d.point <= 16)
         write_plain(out, d);

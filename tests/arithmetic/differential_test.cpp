@@ -360,6 +360,15 @@ LimitedDouble scale_one_by_one(const ScaleOperands& x) {
     return {to_double(v), true};
 }
 
+// The printing's chain, spelt out as ext_mul one by one on one backend.
+template <Extended (*mul)(Extended, Extended)>
+Extended scale_steps(Extended v, const ExtendedFactors& factors) {
+    for (const Extended* factor : factors.factor)
+        if (factor != nullptr)
+            v = mul(v, *factor);
+    return v;
+}
+
 // 2^1024 - 2^970: where a decimal conversion stops with "Overflow".
 constexpr Extended double_overflow_limit{0xFFFFFFFFFFFFFC00ull, 0x43FE};
 
@@ -524,8 +533,30 @@ void run_scale_sweep(std::uint64_t seed, long count) {
     Differential against_x87_steps("scale_to_double against the x87 operations one by one");
     Differential against_software_steps(
         "scale_to_double against the software operations one by one");
+    // The same factors applied to any value, and to any double made extended.
+    OperandSource values(seed ^ 0x5CA1E);
+    Differential scales("scale");
+    Differential scales_against_steps("scale against the other backend's operations one by one");
+    Differential double_scales("scale_double");
+    Differential double_scales_against_steps(
+        "scale_double against the other backend's operations one by one");
     for (long i = 0; i < count; ++i) {
         const ScaleOperands x = source.next();
+        const Extended v = values.any();
+        scales.check(x87_backend::scale(v, x.factors), soft_backend::scale(v, x.factors), v, x);
+        scales_against_steps.check(scale_steps<x87_backend::mul>(v, x.factors),
+                                   soft_backend::scale(v, x.factors), v, x);
+        scales_against_steps.check(x87_backend::scale(v, x.factors),
+                                   scale_steps<soft_backend::mul>(v, x.factors), v, x);
+        const double d = values.any_double();
+        double_scales.check(x87_backend::scale_double(d, x.factors),
+                            soft_backend::scale_double(d, x.factors), d, x);
+        double_scales_against_steps.check(
+            scale_steps<x87_backend::mul>(x87_backend::from_double(d), x.factors),
+            soft_backend::scale_double(d, x.factors), d, x);
+        double_scales_against_steps.check(
+            x87_backend::scale_double(d, x.factors),
+            scale_steps<soft_backend::mul>(soft_backend::from_double(d), x.factors), d, x);
         chains.check(x87_backend::scale_to_double(x.integer, x.factors, x.limit),
                      soft_backend::scale_to_double(x.integer, x.factors, x.limit), x, x);
         against_x87_steps.check(x87_steps(x),
