@@ -249,8 +249,8 @@ class Differential {
             ADD_FAILURE() << kind_ << ": " << mismatches_ << " mismatches in " << checked_;
     }
 
-    template <typename Operand, typename Result>
-    void check(Result hardware, Result software, Operand a, Operand b) {
+    template <typename First, typename Second, typename Result>
+    void check(Result hardware, Result software, First a, Second b) {
         const unsigned hardware_marks = x87_backend::take_exception_flags();
         const unsigned software_marks = soft_backend::take_exception_flags();
         ++checked_;
