@@ -553,23 +553,120 @@ Extended sub(Extended a, Extended b) {
 
 namespace {
 
-// The search pass's and scale()'s operations: the fast paths in line, anything that is not a
-// normal number (or a zero, for the comparison and the sum) through the
-// operation itself.
-[[gnu::always_inline]] inline Extended pass_multiply(Extended a, Extended b) {
-    return is_normal(a) && is_normal(b) ? multiply_normal(a, b) : mul(a, b);
-}
+// The search pass's and scale()'s operations on any operands: the fast paths
+// in line, anything that is not a normal number (or a zero, for the
+// comparison and the sum) through the operation itself.
+struct AnyOperands {
+    [[gnu::always_inline]] static Extended extend(double value) { return extend_double(value); }
 
-[[gnu::always_inline]] inline bool pass_less(Extended a, Extended b) {
-    return (is_normal_or_zero(a) && is_normal_or_zero(b) ? compare_normal_or_zero(a, b)
-                                                         : compare(a, b)) == -1;
-}
+    [[gnu::always_inline]] static Extended multiply(Extended a, Extended b) {
+        return is_normal(a) && is_normal(b) ? multiply_normal(a, b) : mul(a, b);
+    }
 
-// A search starts from a zero end: a sum with a zero is the other operand.
-[[gnu::always_inline]] inline Extended pass_add(Extended a, Extended b, std::uint16_t b_sign) {
-    if (a.significand == 0 && a.biased_exponent() == 0 && is_normal(b))
-        return Extended{b.significand, static_cast<std::uint16_t>(b.biased_exponent() | b_sign)};
-    return add_signed(a, b, b_sign);
+    [[gnu::always_inline]] static bool less(Extended a, Extended b) {
+        return (is_normal_or_zero(a) && is_normal_or_zero(b) ? compare_normal_or_zero(a, b)
+                                                             : compare(a, b)) == -1;
+    }
+
+    // A search starts from a zero end: a sum with a zero is the other operand.
+    [[gnu::always_inline]] static Extended add(Extended a, Extended b, std::uint16_t b_sign) {
+        if (a.significand == 0 && a.biased_exponent() == 0 && is_normal(b))
+            return Extended{b.significand,
+                            static_cast<std::uint16_t>(b.biased_exponent() | b_sign)};
+        return add_signed(a, b, b_sign);
+    }
+
+    // Halving a normal number above the smallest exponent is exact: what div() by 2 gives.
+    [[gnu::always_inline]] static Extended halve(Extended a) {
+        if (is_normal(a) && a.biased_exponent() > 1) [[likely]] {
+            --a.sign_exponent;
+            return a;
+        }
+        return div(a, Extended{top_bit, exponent_bias + 1});
+    }
+};
+
+// The same when every double of the pass is finite: then every value is a
+// normal number or a zero (a cube of doubles stays far inside the extended
+// range, and no sum of two of them reaches its ends), and only the zeros
+// need a test.
+struct FiniteOperands {
+    [[gnu::always_inline]] static bool all_finite(double a, double b, double c, double d) {
+        const auto finite = [](double x) {
+            return (std::bit_cast<std::uint64_t>(x) & 0x7FF0000000000000ull) !=
+                   0x7FF0000000000000ull;
+        };
+        return finite(a) && finite(b) && finite(c) && finite(d);
+    }
+
+    [[gnu::always_inline]] static Extended extend(double value) { return extend_double(value); }
+
+    static bool is_zero(Extended a) { return a.significand == 0; }
+
+    [[gnu::always_inline]] static Extended multiply(Extended a, Extended b) {
+        if (is_zero(a) || is_zero(b)) [[unlikely]]
+            return signed_zero(((a.sign_exponent ^ b.sign_exponent) & sign_bit) != 0);
+        return multiply_normal(a, b);
+    }
+
+    [[gnu::always_inline]] static bool less(Extended a, Extended b) {
+        return compare_normal_or_zero(a, b) == -1;
+    }
+
+    [[gnu::always_inline]] static Extended add(Extended a, Extended b, std::uint16_t b_sign) {
+        if (is_zero(a) || is_zero(b)) [[unlikely]] {
+            if (!is_zero(b))
+                return Extended{b.significand,
+                                static_cast<std::uint16_t>(b.biased_exponent() | b_sign)};
+            if (!is_zero(a))
+                return a;
+            return signed_zero(a.negative() && b_sign != 0);
+        }
+        return add_finite(a.sign_exponent & sign_bit, a.biased_exponent(), a.significand, b_sign,
+                          b.biased_exponent(), b.significand);
+    }
+
+    [[gnu::always_inline]] static Extended halve(Extended a) {
+        if (!is_zero(a)) [[likely]]
+            --a.sign_exponent;
+        return a;
+    }
+};
+
+// One pass, the operations as Operands does them. Each double is made
+// extended again wherever the operations one by one would, so that a
+// signaling NaN marks each time.
+template <typename Operands>
+[[gnu::always_inline]] inline bool run_cube_root_pass(const CubeRootInterval& interval,
+                                                      double tolerance, double target,
+                                                      void (*poll)()) {
+    const double low = *interval.low;
+    const double high = *interval.high;
+    const Extended high_x = Operands::extend(high);
+    Extended width =
+        Operands::add(Operands::extend(low), high_x, (high_x.sign_exponent & sign_bit) ^ sign_bit);
+    width.sign_exponent &= ~sign_bit;
+    if (Operands::less(width, Operands::extend(tolerance)))
+        return false;
+    poll();
+    const Extended sum = Operands::add(Operands::extend(low), Operands::extend(high),
+                                       high_x.sign_exponent & sign_bit);
+    const double midpoint = round_to_double(Operands::halve(sum));
+    *interval.midpoint = midpoint;
+    poll();
+    const Extended m = Operands::extend(midpoint);
+    const Extended cube = Operands::multiply(Operands::multiply(m, m), m);
+    const Extended target_x = Operands::extend(target);
+    const Extended t =
+        Operands::add(cube, target_x, (target_x.sign_exponent & sign_bit) ^ sign_bit);
+    poll();
+    const bool below = Operands::less(t, Extended{});
+    (below ? *interval.low : *interval.high) = midpoint;
+    poll();
+    poll();
+    // Only the end that took the midpoint can have changed.
+    return std::bit_cast<std::uint64_t>(below ? low : high) !=
+           std::bit_cast<std::uint64_t>(midpoint);
 }
 
 }  // namespace
@@ -577,7 +674,7 @@ namespace {
 Extended scale(Extended value, const ExtendedFactors& factors) {
     for (const Extended* factor : factors.factor)
         if (factor != nullptr)
-            value = pass_multiply(value, *factor);
+            value = AnyOperands::multiply(value, *factor);
     return value;
 }
 
@@ -628,39 +725,9 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
 
 bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
                     void (*poll)()) {
-    // Each double is made extended again wherever the operations one by one
-    // would, so that a signaling NaN marks each time.
-    const double low = *interval.low;
-    const double high = *interval.high;
-    const Extended high_x = extend_double(high);
-    Extended width =
-        pass_add(extend_double(low), high_x, (high_x.sign_exponent & sign_bit) ^ sign_bit);
-    width.sign_exponent &= ~sign_bit;
-    if (pass_less(width, extend_double(tolerance)))
-        return false;
-    poll();
-    Extended sum =
-        pass_add(extend_double(low), extend_double(high), high_x.sign_exponent & sign_bit);
-    // Halving a normal number above the smallest exponent is exact: what div() by 2 gives.
-    if (is_normal(sum) && sum.biased_exponent() > 1) [[likely]]
-        --sum.sign_exponent;
-    else
-        sum = div(sum, Extended{top_bit, exponent_bias + 1});
-    const double midpoint = round_to_double(sum);
-    *interval.midpoint = midpoint;
-    poll();
-    const Extended m = extend_double(midpoint);
-    const Extended cube = pass_multiply(pass_multiply(m, m), m);
-    const Extended target_x = extend_double(target);
-    const Extended t = pass_add(cube, target_x, (target_x.sign_exponent & sign_bit) ^ sign_bit);
-    poll();
-    const bool below = pass_less(t, Extended{});
-    (below ? *interval.low : *interval.high) = midpoint;
-    poll();
-    poll();
-    // Only the end that took the midpoint can have changed.
-    return std::bit_cast<std::uint64_t>(below ? low : high) !=
-           std::bit_cast<std::uint64_t>(midpoint);
+    if (FiniteOperands::all_finite(*interval.low, *interval.high, tolerance, target)) [[likely]]
+        return run_cube_root_pass<FiniteOperands>(interval, tolerance, target, poll);
+    return run_cube_root_pass<AnyOperands>(interval, tolerance, target, poll);
 }
 
 }  // namespace soft_backend
