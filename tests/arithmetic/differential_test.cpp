@@ -692,13 +692,30 @@ PassRecord check_pass(const PassOperands& x, long& mismatches) {
     return software;
 }
 
-// A double of any class, a special one (zeros, infinities, NaNs of both kinds,
-// the ends of the range) one time in four.
+// Zeros, infinities, NaNs of both kinds, the ends of the range, and a few
+// everyday values.
+constexpr std::uint64_t pass_specials[] = {
+    0x0000000000000000ull, 0x8000000000000000ull, 0x7FF0000000000000ull, 0xFFF0000000000000ull,
+    0x7FF8000000000000ull, 0xFFF8000000000001ull, 0x7FF0000000000001ull, 0xFFF4000000000000ull,
+    0x0000000000000001ull, 0x7FEFFFFFFFFFFFFFull, 0x0010000000000000ull, 0x4000000000000000ull,
+    0xBFF0000000000000ull};
+
+// Every pair of those as the ends, with tolerances and targets among them.
+void check_edge_passes() {
+    long mismatches = 0;
+    for (std::uint64_t low : pass_specials)
+        for (std::uint64_t high : pass_specials)
+            for (double tolerance : {1E-07, 0.0, -1.0, std::bit_cast<double>(pass_specials[4])})
+                for (std::uint64_t target : pass_specials)
+                    check_pass({std::bit_cast<double>(low), std::bit_cast<double>(high), tolerance,
+                                std::bit_cast<double>(target)},
+                               mismatches);
+    EXPECT_EQ(mismatches, 0) << "cube_root_pass on edge values";
+}
+
+// A double of any class, one of those one time in four.
 double pass_double(OperandSource& source) {
-    static constexpr std::uint64_t specials[] = {
-        0x0000000000000000ull, 0x8000000000000000ull, 0x7FF0000000000000ull, 0xFFF0000000000000ull,
-        0x7FF8000000000000ull, 0xFFF8000000000001ull, 0x7FF0000000000001ull, 0xFFF4000000000000ull,
-        0x0000000000000001ull, 0x7FEFFFFFFFFFFFFFull, 0x0010000000000000ull};
+    const auto& specials = pass_specials;
     if (source.below(4) == 0)
         return std::bit_cast<double>(specials[source.below(std::size(specials))]);
     return source.any_double();
@@ -763,6 +780,7 @@ TEST_F(ArithmeticBackends, AgreeOnEveryPairOfEdgeValues) {
     Differential to_double("to_double");
     for (Extended a : values)
         to_double.check(x87_backend::to_double(a), soft_backend::to_double(a), a, a);
+    check_edge_passes();
 }
 
 TEST_F(ArithmeticBackends, AgreeOnEdgeIntegersAndDoubles) {
