@@ -65,6 +65,16 @@ inline void called_poll() { search_poll(); }
 
 // The same operations as plain `long double` code, every value in registers
 // between two polls.
+// The end that takes the midpoint, then the last two polls: whether the end changed.
+template <void (*poll)()> bool move_end(double& end, double midpoint) {
+    const bool changed =
+        std::bit_cast<std::uint64_t>(end) != std::bit_cast<std::uint64_t>(midpoint);
+    end = midpoint;
+    poll();
+    poll();
+    return changed;
+}
+
 template <void (*poll)()>
 bool x87_reference_pass(double& low, double& high, double& midpoint, double x) {
     const long double width = static_cast<long double>(low) - high;
@@ -76,13 +86,7 @@ bool x87_reference_pass(double& low, double& high, double& midpoint, double x) {
     const long double m = midpoint;
     const long double t = m * m * m - x;
     poll();
-    double& end = t < 0 ? low : high;
-    const bool changed =
-        std::bit_cast<std::uint64_t>(end) != std::bit_cast<std::uint64_t>(midpoint);
-    end = midpoint;
-    poll();
-    poll();
-    return changed;
+    return move_end<poll>(t < 0 ? low : high, midpoint);
 }
 
 // A straightforward 64-bit-significand arithmetic for the values a search
@@ -194,13 +198,7 @@ bool software_reference_pass(double& low, double& high, double& midpoint, double
     const Plain m = plain(midpoint);
     const Plain t = add_plain(mul_plain(mul_plain(m, m), m), plain(-x));
     poll();
-    double& end = less_plain(t, Plain{false, 0, 0}) ? low : high;
-    const bool changed =
-        std::bit_cast<std::uint64_t>(end) != std::bit_cast<std::uint64_t>(midpoint);
-    end = midpoint;
-    poll();
-    poll();
-    return changed;
+    return move_end<poll>(less_plain(t, Plain{false, 0, 0}) ? low : high, midpoint);
 }
 
 using SearchPass = bool (*)(double& low, double& high, double& midpoint, double x);
