@@ -599,7 +599,16 @@ struct FiniteOperands {
         return finite(a) && finite(b) && finite(c) && finite(d);
     }
 
-    [[gnu::always_inline]] static Extended extend(double value) { return extend_double(value); }
+    // extend_double() of a finite double.
+    [[gnu::always_inline]] static Extended extend(double value) {
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+        const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+        if (exponent == 0) [[unlikely]]
+            return extend_double(value);
+        return Extended{top_bit | (bits << 11),
+                        static_cast<std::uint16_t>((exponent - 1023 + exponent_bias) |
+                                                   ((bits >> 63) != 0 ? sign_bit : 0))};
+    }
 
     static bool is_zero(Extended a) { return a.significand == 0; }
 
