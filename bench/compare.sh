@@ -33,7 +33,7 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 pin=(taskset -c "$core")
 "${pin[@]}" "$build/benchmarks" \
-  --benchmark_filter='search_pass_bench|PollBreak|BareAtomic|BM_Convert(Short|Random)/(ours|from_chars)|BM_Print(Typical|Random)/(ours|to_chars)' \
+  --benchmark_filter='search_pass_bench|operation_bench|to_double_bench|PollBreak|BareAtomic|BM_Convert|BM_Print|BM_FullScreen' \
   --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
   --benchmark_min_time=0.1 --benchmark_format=json >"$work/micro.json" 2>"$work/micro.err" ||
   { cat "$work/micro.err" >&2; exit 1; }
@@ -76,7 +76,7 @@ def row(figure, measured, anchor_name, anchor, goal, unit=fmt):
     ratios = [m / a for m, a in zip(measured, anchor)]
     ratio = statistics.median(measured) / statistics.median(anchor)
     met = "" if goal is None else (" ✓" if ratio <= goal else " ✗")
-    goal_text = "—" if goal is None else f"≤ {goal:g}×"
+    goal_text = "—" if goal is None else f"≤ {goal:.3g}×"
     print(f"| {figure} | {spread(measured, unit)} | {anchor_name}: {spread(anchor, unit)} "
           f"| {ratio:.2f}× ({min(ratios):.2f}–{max(ratios):.2f}){met} | {goal_text} |")
 
@@ -111,6 +111,30 @@ micro_row("printing typical results, software", "BM_PrintTypical/ours_software",
           "to_chars(16)", "BM_PrintTypical/to_chars", None)
 micro_row("printing 100,000 random doubles, software", "BM_PrintRandom/ours_software",
           "to_chars(16)", "BM_PrintRandom/to_chars", None)
+
+for operation in ("add", "mul", "div"):
+    micro_row(f"{operation}, software", f"operation_bench/{operation}_software",
+              "hardware", f"operation_bench/{operation}_hardware", None)
+micro_row("to_double, software", "to_double_bench/software", "hardware",
+          "to_double_bench/hardware", None)
+# At least 2x faster than the C library's conversion, 3x than its printing.
+for backend in ("hardware", "software"):
+    for kind, what in (("Short", "typed \"27\", \"2.7E+25\", \"-.5\""),
+                       ("Random", "100,000 random decimal texts")):
+        micro_row(f"{what}, {backend}", f"BM_Convert{kind}/ours_{backend}", "strtod",
+                  f"BM_Convert{kind}/strtod", 0.5)
+for backend in ("hardware", "software"):
+    for kind, what in (("Typical", "typical results"), ("Random", "100,000 random doubles")):
+        micro_row(f"printing {what}, {backend}", f"BM_Print{kind}/ours_{backend}",
+                  "snprintf(\"%.16G\")", f"BM_Print{kind}/snprintf", 1 / 3)
+# A full screen of terminal bytes against the fixed goal of 50 µs.
+for name, what in (("BM_FullScreenToBytes16Colours/8", "16 colours, a new colour every 8 cells"),
+                   ("BM_FullScreenToBytes16Colours/1", "16 colours, a new colour on every cell"),
+                   ("BM_FullScreenToBytesTruecolor/8", "24-bit colours, a new colour every 8 cells"),
+                   ("BM_FullScreenToBytesTruecolor/1", "24-bit colours, a new colour on every cell")):
+    if name in times:
+        row(f"a full 80×25 screen to terminal bytes, {what}", times[name],
+            "the goal", [50000.0] * len(times[name]), 1.0 if name.endswith("/8") else None)
 
 launches = {"trivial": [], "torvanex": [], "trivial_first": [], "torvanex_first": []}
 peak = {"trivial": 0, "torvanex": 0}
