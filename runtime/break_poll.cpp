@@ -18,15 +18,14 @@ struct KeyEvents {
     std::atomic<bool> stop{false};          // the stop key was pressed
     std::atomic<bool> pause{false};         // the pause key, or a key that ends the pause
     std::atomic<bool> printer_echo{false};  // the printer-echo key was pressed
-    std::atomic<bool> paused{false};        // the handler's copy of the pause state
+    // At least one of the three may be set, or the handler is still to be
+    // installed: the mark the inlined poll reads.
+    std::atomic<bool>& pending = break_poll_detail::attention;
+    std::atomic<bool> paused{false};  // the handler's copy of the pause state
 };
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler records events");
 
 KeyEvents events;
-
-// At least one of the three marks may be set (or the handler is still to be
-// installed): what the inlined poll reads.
-std::atomic<bool>& pending = break_poll_detail::attention;
 
 // The keys, as the terminal keyboard delivers them: the pause key is Ctrl-S,
 // the printer-echo key Alt-P; the stop key is Ctrl-C, which arrives as SIGINT.
@@ -39,7 +38,7 @@ constexpr std::uint8_t insert_scan = 0x52;
 
 void record(std::atomic<bool>& mark) {
     mark.store(true, std::memory_order_release);
-    pending.store(true, std::memory_order_release);
+    events.pending.store(true, std::memory_order_release);
     if (Keyboard* keyboard = platform().keyboard)
         keyboard->wake();
 }
@@ -114,21 +113,21 @@ void break_poll_detail::poll_break_slow() {
         return;  // the mark stays set: the handler is installed once checking begins
     install_break_handler();
     for (;;) {
-        if (take(pending)) {
+        if (take(events.pending)) {
             if (take(events.printer_echo)) {
                 text_screen().printer_echo = !text_screen().printer_echo;
-                pending.store(true, std::memory_order_release);
+                events.pending.store(true, std::memory_order_release);
                 continue;
             }
             if (take(events.pause)) {
                 set_paused(!state.paused);
-                pending.store(true, std::memory_order_release);
+                events.pending.store(true, std::memory_order_release);
                 continue;
             }
             if (take(events.stop)) {
                 state.stop_requested = true;
                 set_paused(false);
-                pending.store(true, std::memory_order_release);
+                events.pending.store(true, std::memory_order_release);
                 break;
             }
         }
@@ -142,7 +141,7 @@ void break_poll_detail::poll_break_slow() {
         wait_out_the_pause();
     }
     if (handler_keyboard == nullptr)
-        pending.store(true, std::memory_order_release);  // no keyboard yet: look again next time
+        events.pending.store(true, std::memory_order_release);  // no keyboard yet: look again
     if (state.stop_requested) {
         state.stop_requested = false;
         stop_on_break();
@@ -166,7 +165,7 @@ void reset_key_events() {
     events.stop.store(false);
     events.pause.store(false);
     events.printer_echo.store(false);
+    events.pending.store(true);  // the next poll installs the handler again
     events.paused.store(false);
-    pending.store(true);  // the next poll installs the handler again
     handler_keyboard = nullptr;
 }
