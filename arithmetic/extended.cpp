@@ -65,9 +65,10 @@ Extended ext_scale(Extended value, const ExtendedFactors& factors) {
                              : x87_backend::scale(value, factors);
 }
 
-Extended ext_scale_double(double value, const ExtendedFactors& factors) {
-    return software_selected ? soft_backend::scale_double(value, factors)
-                             : x87_backend::scale_double(value, factors);
+SteppedExtended ext_scale_double(double value, const ExtendedFactors& factors,
+                                 const Extended& ceiling, const Extended& step) {
+    return software_selected ? soft_backend::scale_double(value, factors, ceiling, step)
+                             : x87_backend::scale_double(value, factors, ceiling, step);
 }
 
 LimitedDouble ext_scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,

@@ -54,8 +54,16 @@ struct ExtendedFactors {
 // ext_mul() one by one; each backend keeps the product in registers from the
 // first factor to the last.
 Extended ext_scale(Extended value, const ExtendedFactors& factors);
-// ext_scale(ext_from_double(value), factors), the double read as it lies.
-Extended ext_scale_double(double value, const ExtendedFactors& factors);
+// What printing does with a double, as one call: v = ext_from_double(value)
+// times each factor in turn, then, when ext_compare(v, ceiling) is not -1,
+// v = ext_mul(v, step). The same bits and sticky marks as those operations
+// one by one; each backend keeps v in registers from the first to the last.
+struct SteppedExtended {
+    Extended value;
+    bool stepped = false;  // whether v reached the ceiling and took the step
+};
+SteppedExtended ext_scale_double(double value, const ExtendedFactors& factors,
+                                 const Extended& ceiling, const Extended& step);
 
 // A chain of products rounded to a double, held back at a limit.
 struct LimitedDouble {
@@ -116,7 +124,8 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
 bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
                     void (*poll)());
 Extended scale(Extended value, const ExtendedFactors& factors);
-Extended scale_double(double value, const ExtendedFactors& factors);
+SteppedExtended scale_double(double value, const ExtendedFactors& factors, const Extended& ceiling,
+                             const Extended& step);
 }  // namespace x87_backend
 
 namespace soft_backend {
@@ -134,5 +143,6 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
 bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
                     void (*poll)());
 Extended scale(Extended value, const ExtendedFactors& factors);
-Extended scale_double(double value, const ExtendedFactors& factors);
+SteppedExtended scale_double(double value, const ExtendedFactors& factors, const Extended& ceiling,
+                             const Extended& step);
 }  // namespace soft_backend

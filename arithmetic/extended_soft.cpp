@@ -687,8 +687,12 @@ Extended scale(Extended value, const ExtendedFactors& factors) {
     return value;
 }
 
-Extended scale_double(double value, const ExtendedFactors& factors) {
-    return scale(extend_double(value), factors);
+SteppedExtended scale_double(double value, const ExtendedFactors& factors, const Extended& ceiling,
+                             const Extended& step) {
+    const Extended v = scale(extend_double(value), factors);
+    if (AnyOperands::less(v, ceiling))
+        return {v, false};
+    return {AnyOperands::multiply(v, step), true};
 }
 
 // scale_to_double() through the operations one by one.

@@ -131,8 +131,13 @@ Extended scale(Extended value, const ExtendedFactors& factors) {
     return store_from_register(multiply_by_factors(load_in_place(value), factors));
 }
 
-Extended scale_double(double value, const ExtendedFactors& factors) {
-    return store_from_register(multiply_by_factors(value, factors));
+SteppedExtended scale_double(double value, const ExtendedFactors& factors, const Extended& ceiling,
+                             const Extended& step) {
+    long double v = multiply_by_factors(value, factors);
+    const bool stepped = !less(v, load_in_place(ceiling));
+    if (stepped)
+        v *= load_in_place(step);
+    return {store_from_register(v), stepped};
 }
 
 LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
@@ -205,8 +210,9 @@ bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double t
 Extended scale(Extended value, const ExtendedFactors& factors) {
     return soft_backend::scale(value, factors);
 }
-Extended scale_double(double value, const ExtendedFactors& factors) {
-    return soft_backend::scale_double(value, factors);
+SteppedExtended scale_double(double value, const ExtendedFactors& factors, const Extended& ceiling,
+                             const Extended& step) {
+    return soft_backend::scale_double(value, factors, ceiling, step);
 }
 }  // namespace x87_backend
 

@@ -34,14 +34,6 @@ struct DecimalDigits {
     int point;        // P: the value is about 0.d1...dn × 10^P
 };
 
-// Whether a >= b for two positive finite extended values: their fields order
-// them like the values.
-bool at_least(Extended a, Extended b) {
-    if (a.biased_exponent() != b.biased_exponent())
-        return a.biased_exponent() > b.biased_exponent();
-    return a.significand >= b.significand;
-}
-
 // The decimal exponent of 0.1 <= a × 10^-E < 1, from the binary exponent and
 // the top 8 bits of the significand; right or one too small.
 int estimate_decimal_exponent(int biased_exponent, int top_bits) {
@@ -110,12 +102,13 @@ DecimalDigits sixteen_digits(double magnitude) {
     int biased_exponent, top_bits;
     extended_fields(std::bit_cast<std::uint64_t>(magnitude), biased_exponent, top_bits);
     int exponent = estimate_decimal_exponent(biased_exponent, top_bits);
-    // The magnitude made extended is exact; then the chain of rounded products.
-    Extended scaled = ext_scale_double(magnitude, power_of_ten_chain(-exponent));
-    if (at_least(scaled, next_decade_threshold)) {
-        ++exponent;
-        scaled = ext_mul(scaled, power_of_ten_row(0, 1, true).value);
-    }
+    // The magnitude made extended is exact; then the chain of rounded products,
+    // and one more by 10^-1 when the estimate was one too small.
+    const SteppedExtended stepped =
+        ext_scale_double(magnitude, power_of_ten_chain(-exponent), next_decade_threshold,
+                         power_of_ten_row(0, 1, true).value);
+    const Extended scaled = stepped.value;
+    exponent += stepped.stepped ? 1 : 0;
 
     // The fraction in units of 2^-72; the scaled value lies in [2^-4, 1), so
     // this is exact and takes at most 72 bits.

@@ -41,6 +41,8 @@ std::string hex(std::int64_t x) { return std::to_string(x); }
 
 std::string hex(int x) { return std::to_string(x); }
 
+std::string hex(SteppedExtended x) { return hex(x.value) + (x.stepped ? " stepped" : ""); }
+
 std::string hex(LimitedDouble x) {
     return x.below_limit ? hex(x.value) : "not below the limit (" + hex(x.value) + ")";
 }
@@ -268,6 +270,9 @@ class Differential {
         return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
     }
     static bool same(int x, int y) { return x == y; }
+    static bool same(SteppedExtended x, SteppedExtended y) {
+        return x.stepped == y.stepped && x.value == y.value;
+    }
     static bool same(LimitedDouble x, LimitedDouble y) {
         return x.below_limit == y.below_limit && same(x.value, y.value);
     }
@@ -367,6 +372,17 @@ Extended scale_steps(Extended v, const ExtendedFactors& factors) {
         if (factor != nullptr)
             v = mul(v, *factor);
     return v;
+}
+
+// The printing's call spelt out: the chain from a double, then one more
+// product when the value is not below the ceiling (the operands' limit).
+template <Extended (*from_double)(double), Extended (*mul)(Extended, Extended),
+          int (*compare)(Extended, Extended)>
+SteppedExtended stepped_steps(double d, const ScaleOperands& x, Extended step) {
+    const Extended v = scale_steps<mul>(from_double(d), x.factors);
+    if (compare(v, x.limit) == -1)
+        return {v, false};
+    return {mul(v, step), true};
 }
 
 // 2^1024 - 2^970: where a decimal conversion stops with "Overflow".
@@ -549,14 +565,18 @@ void run_scale_sweep(std::uint64_t seed, long count) {
         scales_against_steps.check(x87_backend::scale(v, x.factors),
                                    scale_steps<soft_backend::mul>(v, x.factors), v, x);
         const double d = values.any_double();
-        double_scales.check(x87_backend::scale_double(d, x.factors),
-                            soft_backend::scale_double(d, x.factors), d, x);
+        const Extended step = values.any();
+        double_scales.check(x87_backend::scale_double(d, x.factors, x.limit, step),
+                            soft_backend::scale_double(d, x.factors, x.limit, step), d, x);
         double_scales_against_steps.check(
-            scale_steps<x87_backend::mul>(x87_backend::from_double(d), x.factors),
-            soft_backend::scale_double(d, x.factors), d, x);
+            stepped_steps<x87_backend::from_double, x87_backend::mul, x87_backend::compare>(d, x,
+                                                                                            step),
+            soft_backend::scale_double(d, x.factors, x.limit, step), d, x);
         double_scales_against_steps.check(
-            x87_backend::scale_double(d, x.factors),
-            scale_steps<soft_backend::mul>(soft_backend::from_double(d), x.factors), d, x);
+            x87_backend::scale_double(d, x.factors, x.limit, step),
+            stepped_steps<soft_backend::from_double, soft_backend::mul, soft_backend::compare>(
+                d, x, step),
+            d, x);
         chains.check(x87_backend::scale_to_double(x.integer, x.factors, x.limit),
                      soft_backend::scale_to_double(x.integer, x.factors, x.limit), x, x);
         against_x87_steps.check(x87_steps(x),
