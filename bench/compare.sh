@@ -14,13 +14,13 @@
 #
 # Usage: bench/compare.sh [BUILD_DIR]
 #   CORE=n         the core to pin to (default: the last one)
-#   REPETITIONS=n  repetitions of each figure (default 15, at least 10)
+#   REPETITIONS=n  repetitions of each figure (default 20, at least 10)
 #   RUNS=n         launches per repetition of the whole run (default 100)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 core=${CORE:-$(($(nproc) - 1))}
-repetitions=${REPETITIONS:-15}
+repetitions=${REPETITIONS:-20}
 runs=${RUNS:-100}
 [ "$repetitions" -ge 10 ] || { echo "at least 10 repetitions" >&2; exit 2; }
 for tool in benchmarks launch_timer torvanex; do
@@ -35,7 +35,7 @@ pin=(taskset -c "$core")
 "${pin[@]}" "$build/benchmarks" \
   --benchmark_filter='search_pass_bench|operation_bench|to_double_bench|PollBreak|BareAtomic|BM_Convert|BM_Print|BM_FullScreen' \
   --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
-  --benchmark_min_time=0.1 --benchmark_format=json >"$work/micro.json" 2>"$work/micro.err" ||
+  --benchmark_min_time=0.05 --benchmark_format=json >"$work/micro.json" 2>"$work/micro.err" ||
   { cat "$work/micro.err" >&2; exit 1; }
 
 ${CXX:-c++} -O2 -std=c++20 -o "$work/trivial" bench/trivial_line.cpp
