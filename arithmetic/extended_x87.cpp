@@ -144,12 +144,7 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
                               const Extended& limit) {
     // Exact: 64 bits fit the significand.
     const long double v = multiply_by_factors(static_cast<long double>(integer), factors);
-    // FCOMI is ordered like the FCOM of compare(): any NaN is an invalid operation.
-    // "Above" (CF and ZF clear) says limit > v, which an unordered pair never is.
-    const long double ceiling = load_in_place(limit);
-    bool below;
-    asm("fcomi %%st(1), %%st" : "=@cca"(below) : "t"(ceiling), "u"(v));
-    if (!below)
+    if (!less(v, load_in_place(limit)))
         return {};
     return {static_cast<double>(v), true};
 }
