@@ -13,7 +13,7 @@ TEST_OPTIONS := -DTORVANEX_TESTS=ON -DTORVANEX_TOOLS=ON -DTORVANEX_BENCH=ON
 SANITIZE_OPTIONS := -DTORVANEX_TESTS=ON -DTORVANEX_TOOLS=ON -DTORVANEX_FUZZ=ON
 
 .PHONY: all deps deps-test program build run test test-normal test-asan long bench \
-        install uninstall package clean cross fuzz web
+        compare install uninstall package clean cross fuzz web
 
 all: program
 
@@ -115,6 +115,11 @@ web: deps $(BUILD)/build.ninja
 	  -DCMAKE_BUILD_TYPE=Release -DTORVANEX_WEB_SITE=$(abspath $(WEB)) \
 	  -DTORVANEX_WEB_FONT_TOOL=$(abspath $(BUILD))/web_font
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Every figure beside its anchor, measured interleaved on one core: the table
+# of the figures page (bench/README.md).
+compare: build
+	bash bench/compare.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(WEB) $(WEB_BUILD) $(addprefix build-,$(CROSS_TARGETS))

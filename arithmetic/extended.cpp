@@ -60,9 +60,23 @@ Extended ext_neg(Extended a) {
 
 int ext_compare(Extended a, Extended b) { return ON_SELECTED_BACKEND(compare(a, b)); }
 
+Extended ext_scale(Extended value, const ExtendedFactors& factors) {
+    return ON_SELECTED_BACKEND(scale(value, factors));
+}
+
+SteppedExtended ext_scale_double(double value, const ExtendedFactors& factors,
+                                 const Extended& ceiling, const Extended& step) {
+    return ON_SELECTED_BACKEND(scale_double(value, factors, ceiling, step));
+}
+
 LimitedDouble ext_scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
                                   const Extended& limit) {
     return ON_SELECTED_BACKEND(scale_to_double(integer, factors, limit));
+}
+
+bool ext_cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
+                        void (*poll)()) {
+    return ON_SELECTED_BACKEND(cube_root_pass(interval, tolerance, target, poll));
 }
 
 int take_arithmetic_exception() {

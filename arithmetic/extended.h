@@ -52,6 +52,21 @@ struct ExtendedFactors {
     const Extended* factor[3] = {};
 };
 
+// value × each factor in turn: the same bits and the same sticky marks as
+// ext_mul() one by one; each backend keeps the product in registers from the
+// first factor to the last.
+Extended ext_scale(Extended value, const ExtendedFactors& factors);
+// What printing does with a double, as one call: v = ext_from_double(value)
+// times each factor in turn, then, when ext_compare(v, ceiling) is not -1,
+// v = ext_mul(v, step). The same bits and sticky marks as those operations
+// one by one; each backend keeps v in registers from the first to the last.
+struct SteppedExtended {
+    Extended value;
+    bool stepped = false;  // whether v reached the ceiling and took the step
+};
+SteppedExtended ext_scale_double(double value, const ExtendedFactors& factors,
+                                 const Extended& ceiling, const Extended& step);
+
 // A chain of products rounded to a double, held back at a limit.
 struct LimitedDouble {
     double value = 0;          // to_double of the product when it is below the limit, else 0
@@ -65,6 +80,26 @@ struct LimitedDouble {
 // in registers from the first operation to the last.
 LimitedDouble ext_scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
                                   const Extended& limit);
+
+// The interval of a cube-root bisection where its caller keeps it: the ends
+// and the midpoint are doubles, everything between them is extended.
+struct CubeRootInterval {
+    double* low;
+    double* high;
+    double* midpoint;
+};
+
+// One pass of the bisection for the cube root of target, as one call:
+//   if |low - high| < tolerance: return false, nothing polled;
+//   poll; midpoint = to_double((low + high) / 2); poll;
+//   t = midpoint * midpoint * midpoint - target; poll;
+//   (t < 0 ? low : high) = midpoint; poll; poll;
+//   return whether an end changed (a pass that changes nothing ends the search).
+// Every operand is the stored double made extended; the same bits, the same
+// sticky marks and the same stores between the same polls as those operations
+// one by one. poll is a real call, five times in every pass that passes the test.
+bool ext_cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
+                        void (*poll)());
 
 // Sticky exception marks of the operations since the last take, as the
 // floating-point support reports them: 0x81 invalid operation, 0x83 division

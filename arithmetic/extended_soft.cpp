@@ -360,6 +360,59 @@ bool is_factor_in_reach(const Extended& factor) {
     m = high;
 }
 
+// mul() of two normal numbers.
+[[gnu::always_inline]] inline Extended multiply_normal(Extended a, Extended b) {
+    const Wide product = static_cast<Wide>(a.significand) * b.significand;
+    std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
+    std::uint64_t low = static_cast<std::uint64_t>(product);
+    // The top bit is at 127 or 126: normalise without a branch.
+    const unsigned shift = static_cast<unsigned>(~high >> 63);
+    high = (high << shift) | ((low >> 63) & shift);
+    low <<= shift;
+    const int exponent =
+        a.biased_exponent() + b.biased_exponent() - exponent_bias + 1 - static_cast<int>(shift);
+    return round_normal((a.sign_exponent ^ b.sign_exponent) & sign_bit, exponent, high, low);
+}
+
+// compare() of two values each normal or zero.
+[[gnu::always_inline]] inline int compare_normal_or_zero(Extended a, Extended b) {
+    // Exponent field and significand together order the magnitudes.
+    const Wide a_magnitude = (static_cast<Wide>(a.biased_exponent()) << 64) | a.significand;
+    const Wide b_magnitude = (static_cast<Wide>(b.biased_exponent()) << 64) | b.significand;
+    if (a_magnitude == b_magnitude && (a.negative() == b.negative() || a_magnitude == 0))
+        return 0;
+    if (a.negative() != b.negative())
+        return a.negative() ? -1 : 1;
+    return (a_magnitude < b_magnitude) != a.negative() ? -1 : 1;
+}
+
+// from_double(), in line.
+[[gnu::always_inline]] inline Extended extend_double(double value) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const bool negative = (bits >> 63) != 0;
+    const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((1ull << 52) - 1);
+    const std::uint16_t sign = negative ? sign_bit : 0;
+    if (exponent == 0x7FF) {
+        if (fraction == 0)
+            return signed_infinity(negative);
+        if ((fraction & (1ull << 51)) == 0)
+            marks |= invalid_mark;  // loading a signaling NaN quiets it
+        return Extended{top_bit | quiet_bit | (fraction << 11),
+                        static_cast<std::uint16_t>(exponent_all_ones | sign)};
+    }
+    if (exponent == 0) {
+        if (fraction == 0)
+            return signed_zero(negative);
+        // A subnormal double is fraction * 2^-1074: normal in the extended range.
+        const int shift = std::countl_zero(fraction);
+        return Extended{fraction << shift,
+                        static_cast<std::uint16_t>((exponent_bias + 63 - 1074 - shift) | sign)};
+    }
+    return Extended{top_bit | (fraction << 11),
+                    static_cast<std::uint16_t>((exponent - 1023 + exponent_bias) | sign)};
+}
+
 // An unsigned integer, exactly.
 Extended from_uint64(std::uint64_t value) {
     if (value == 0)
@@ -388,31 +441,7 @@ Extended from_int64(std::int64_t value) {
                     static_cast<std::uint16_t>((exponent_bias + 63 - shift) | sign)};
 }
 
-Extended from_double(double value) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-    const bool negative = (bits >> 63) != 0;
-    const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
-    const std::uint64_t fraction = bits & ((1ull << 52) - 1);
-    const std::uint16_t sign = negative ? sign_bit : 0;
-    if (exponent == 0x7FF) {
-        if (fraction == 0)
-            return signed_infinity(negative);
-        if ((fraction & (1ull << 51)) == 0)
-            marks |= invalid_mark;  // loading a signaling NaN quiets it
-        return Extended{top_bit | quiet_bit | (fraction << 11),
-                        static_cast<std::uint16_t>(exponent_all_ones | sign)};
-    }
-    if (exponent == 0) {
-        if (fraction == 0)
-            return signed_zero(negative);
-        // A subnormal double is fraction * 2^-1074: normal in the extended range.
-        const int shift = std::countl_zero(fraction);
-        return Extended{fraction << shift,
-                        static_cast<std::uint16_t>((exponent_bias + 63 - 1074 - shift) | sign)};
-    }
-    return Extended{top_bit | (fraction << 11),
-                    static_cast<std::uint16_t>((exponent - 1023 + exponent_bias) | sign)};
-}
+Extended from_double(double value) { return extend_double(value); }
 
 double to_double(Extended value) { return round_to_double(value); }
 
@@ -422,19 +451,9 @@ Extended sub(Extended a, Extended b) {
     return add_signed(a, b, (b.sign_exponent & sign_bit) ^ sign_bit);
 }
 
-Extended mul(Extended a, Extended b) {
-    if (is_normal(a) && is_normal(b)) [[likely]] {
-        const Wide product = static_cast<Wide>(a.significand) * b.significand;
-        std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
-        std::uint64_t low = static_cast<std::uint64_t>(product);
-        // The top bit is at 127 or 126: normalise without a branch.
-        const unsigned shift = static_cast<unsigned>(~high >> 63);
-        high = (high << shift) | ((low >> 63) & shift);
-        low <<= shift;
-        const int exponent =
-            a.biased_exponent() + b.biased_exponent() - exponent_bias + 1 - static_cast<int>(shift);
-        return round_normal((a.sign_exponent ^ b.sign_exponent) & sign_bit, exponent, high, low);
-    }
+[[gnu::noinline]] Extended mul(Extended a, Extended b) {
+    if (is_normal(a) && is_normal(b)) [[likely]]
+        return multiply_normal(a, b);
     const Unpacked x = unpack(a);
     const Unpacked y = unpack(b);
     const bool negative = x.negative != y.negative;
@@ -456,7 +475,7 @@ Extended mul(Extended a, Extended b) {
     return signed_zero(negative);
 }
 
-Extended div(Extended a, Extended b) {
+[[gnu::noinline]] Extended div(Extended a, Extended b) {
     const Unpacked x = unpack(a);
     const Unpacked y = unpack(b);
     const bool negative = x.negative != y.negative;
@@ -506,17 +525,9 @@ Extended div(Extended a, Extended b) {
     return signed_zero(negative);
 }
 
-int compare(Extended a, Extended b) {
-    if (is_normal_or_zero(a) && is_normal_or_zero(b)) [[likely]] {
-        // Exponent field and significand together order the magnitudes.
-        const Wide a_magnitude = (static_cast<Wide>(a.biased_exponent()) << 64) | a.significand;
-        const Wide b_magnitude = (static_cast<Wide>(b.biased_exponent()) << 64) | b.significand;
-        if (a_magnitude == b_magnitude && (a.negative() == b.negative() || a_magnitude == 0))
-            return 0;
-        if (a.negative() != b.negative())
-            return a.negative() ? -1 : 1;
-        return (a_magnitude < b_magnitude) != a.negative() ? -1 : 1;
-    }
+[[gnu::noinline]] int compare(Extended a, Extended b) {
+    if (is_normal_or_zero(a) && is_normal_or_zero(b)) [[likely]]
+        return compare_normal_or_zero(a, b);
     const Unpacked x = unpack(a);
     const Unpacked y = unpack(b);
     if (x.kind >= Kind::nan || y.kind >= Kind::nan) {
@@ -539,6 +550,150 @@ int compare(Extended a, Extended b) {
         return 0;
     const int order = mx < my ? -1 : 1;
     return negative ? -order : order;
+}
+
+namespace {
+
+// The search pass's and scale()'s operations on any operands: the fast paths
+// in line, anything that is not a normal number (or a zero, for the
+// comparison and the sum) through the operation itself.
+struct AnyOperands {
+    [[gnu::always_inline]] static Extended extend(double value) { return extend_double(value); }
+
+    [[gnu::always_inline]] static Extended multiply(Extended a, Extended b) {
+        return is_normal(a) && is_normal(b) ? multiply_normal(a, b) : mul(a, b);
+    }
+
+    [[gnu::always_inline]] static bool less(Extended a, Extended b) {
+        return (is_normal_or_zero(a) && is_normal_or_zero(b) ? compare_normal_or_zero(a, b)
+                                                             : compare(a, b)) == -1;
+    }
+
+    // A search starts from a zero end: a sum with a zero is the other operand.
+    [[gnu::always_inline]] static Extended add(Extended a, Extended b, std::uint16_t b_sign) {
+        if (a.significand == 0 && a.biased_exponent() == 0 && is_normal(b))
+            return Extended{b.significand,
+                            static_cast<std::uint16_t>(b.biased_exponent() | b_sign)};
+        return add_signed(a, b, b_sign);
+    }
+
+    // Halving a normal number above the smallest exponent is exact: what div() by 2 gives.
+    [[gnu::always_inline]] static Extended halve(Extended a) {
+        if (is_normal(a) && a.biased_exponent() > 1) [[likely]] {
+            --a.sign_exponent;
+            return a;
+        }
+        return div(a, Extended{top_bit, exponent_bias + 1});
+    }
+};
+
+// The same when every double of the pass is finite: then every value is a
+// normal number or a zero (a cube of doubles stays far inside the extended
+// range, and no sum of two of them reaches its ends), and only the zeros
+// need a test.
+struct FiniteOperands {
+    [[gnu::always_inline]] static bool all_finite(double a, double b, double c, double d) {
+        const auto finite = [](double x) {
+            return (std::bit_cast<std::uint64_t>(x) & 0x7FF0000000000000ull) !=
+                   0x7FF0000000000000ull;
+        };
+        return finite(a) && finite(b) && finite(c) && finite(d);
+    }
+
+    // extend_double() of a finite double.
+    [[gnu::always_inline]] static Extended extend(double value) {
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+        const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+        if (exponent == 0) [[unlikely]]
+            return extend_double(value);
+        return Extended{top_bit | (bits << 11),
+                        static_cast<std::uint16_t>((exponent - 1023 + exponent_bias) |
+                                                   ((bits >> 63) != 0 ? sign_bit : 0))};
+    }
+
+    static bool is_zero(Extended a) { return a.significand == 0; }
+
+    [[gnu::always_inline]] static Extended multiply(Extended a, Extended b) {
+        if (is_zero(a) || is_zero(b)) [[unlikely]]
+            return signed_zero(((a.sign_exponent ^ b.sign_exponent) & sign_bit) != 0);
+        return multiply_normal(a, b);
+    }
+
+    [[gnu::always_inline]] static bool less(Extended a, Extended b) {
+        return compare_normal_or_zero(a, b) == -1;
+    }
+
+    [[gnu::always_inline]] static Extended add(Extended a, Extended b, std::uint16_t b_sign) {
+        if (is_zero(a) || is_zero(b)) [[unlikely]] {
+            if (!is_zero(b))
+                return Extended{b.significand,
+                                static_cast<std::uint16_t>(b.biased_exponent() | b_sign)};
+            if (!is_zero(a))
+                return a;
+            return signed_zero(a.negative() && b_sign != 0);
+        }
+        return add_finite(a.sign_exponent & sign_bit, a.biased_exponent(), a.significand, b_sign,
+                          b.biased_exponent(), b.significand);
+    }
+
+    [[gnu::always_inline]] static Extended halve(Extended a) {
+        if (!is_zero(a)) [[likely]]
+            --a.sign_exponent;
+        return a;
+    }
+};
+
+// One pass, the operations as Operands does them. Each double is made
+// extended again wherever the operations one by one would, so that a
+// signaling NaN marks each time.
+template <typename Operands>
+[[gnu::always_inline]] inline bool run_cube_root_pass(const CubeRootInterval& interval,
+                                                      double tolerance, double target,
+                                                      void (*poll)()) {
+    const double low = *interval.low;
+    const double high = *interval.high;
+    const Extended high_x = Operands::extend(high);
+    Extended width =
+        Operands::add(Operands::extend(low), high_x, (high_x.sign_exponent & sign_bit) ^ sign_bit);
+    width.sign_exponent &= ~sign_bit;
+    if (Operands::less(width, Operands::extend(tolerance)))
+        return false;
+    poll();
+    const Extended sum = Operands::add(Operands::extend(low), Operands::extend(high),
+                                       high_x.sign_exponent & sign_bit);
+    const double midpoint = round_to_double(Operands::halve(sum));
+    *interval.midpoint = midpoint;
+    poll();
+    const Extended m = Operands::extend(midpoint);
+    const Extended cube = Operands::multiply(Operands::multiply(m, m), m);
+    const Extended target_x = Operands::extend(target);
+    const Extended t =
+        Operands::add(cube, target_x, (target_x.sign_exponent & sign_bit) ^ sign_bit);
+    poll();
+    const bool below = Operands::less(t, Extended{});
+    (below ? *interval.low : *interval.high) = midpoint;
+    poll();
+    poll();
+    // Only the end that took the midpoint can have changed.
+    return std::bit_cast<std::uint64_t>(below ? low : high) !=
+           std::bit_cast<std::uint64_t>(midpoint);
+}
+
+}  // namespace
+
+Extended scale(Extended value, const ExtendedFactors& factors) {
+    for (const Extended* factor : factors.factor)
+        if (factor != nullptr)
+            value = AnyOperands::multiply(value, *factor);
+    return value;
+}
+
+SteppedExtended scale_double(double value, const ExtendedFactors& factors, const Extended& ceiling,
+                             const Extended& step) {
+    const Extended v = scale(extend_double(value), factors);
+    if (AnyOperands::less(v, ceiling))
+        return {v, false};
+    return {AnyOperands::multiply(v, step), true};
 }
 
 // scale_to_double() through the operations one by one.
@@ -580,6 +735,13 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
     if (!below)
         return {};
     return {round_to_double(Extended{m, static_cast<std::uint16_t>(exponent)}), true};
+}
+
+bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
+                    void (*poll)()) {
+    if (FiniteOperands::all_finite(*interval.low, *interval.high, tolerance, target)) [[likely]]
+        return run_cube_root_pass<FiniteOperands>(interval, tolerance, target, poll);
+    return run_cube_root_pass<AnyOperands>(interval, tolerance, target, poll);
 }
 
 }  // namespace soft_backend

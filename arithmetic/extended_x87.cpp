@@ -2,6 +2,7 @@
 // whose memory image is the Extended record byte for byte. Every intermediate
 // stays in `long double`; the only rounding to a double is the store in
 // to_double().
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -28,12 +29,36 @@ Extended store(long double x) {
     return value;
 }
 
+// store() for a value that lives on the register stack: a copy through memory
+// would take its address and keep it there between operations.
+Extended store_from_register(long double x) {
+    Extended value;
+    asm("fstpt %0" : "=m"(value) : "t"(x) : "st");  // the record's layout is the format's
+    return value;
+}
+
 // A record read where it lies, with no copy in between: a table row or a
 // constant, so the load waits for no store.
 long double load_in_place(const Extended& value) {
     long double x;
     asm("fldt %1" : "=t"(x) : "m"(value));
     return x;
+}
+
+// A double made extended, read where it lies; never merged with another load,
+// since each load of a signaling NaN marks.
+long double load_double(const double& value) {
+    long double x;
+    asm volatile("fldl %1" : "=t"(x) : "m"(value));
+    return x;
+}
+
+// Whether x < y, ordered like compare(): any NaN is an invalid operation and
+// never less. FCOMI's "above" (CF and ZF clear) says y > x.
+bool less(long double x, long double y) {
+    bool above;
+    asm("fcomi %%st(1), %%st" : "=@cca"(above) : "t"(y), "u"(x));
+    return above;
 }
 
 }  // namespace
@@ -85,24 +110,71 @@ int compare(Extended a, Extended b) {
     }
 }
 
+namespace {
+
+// v × each factor in turn, on the register stack, each factor read where it lies.
+// (No lambda that captures v: its address taken, v would go through memory
+// between the products.)
+long double multiply_by_factors(long double v, const ExtendedFactors& factors) {
+    if (factors.factor[0] != nullptr)
+        v *= load_in_place(*factors.factor[0]);
+    if (factors.factor[1] != nullptr)
+        v *= load_in_place(*factors.factor[1]);
+    if (factors.factor[2] != nullptr)
+        v *= load_in_place(*factors.factor[2]);
+    return v;
+}
+
+}  // namespace
+
+Extended scale(Extended value, const ExtendedFactors& factors) {
+    return store_from_register(multiply_by_factors(load_in_place(value), factors));
+}
+
+SteppedExtended scale_double(double value, const ExtendedFactors& factors, const Extended& ceiling,
+                             const Extended& step) {
+    long double v = multiply_by_factors(value, factors);
+    const bool stepped = !less(v, load_in_place(ceiling));
+    if (stepped)
+        v *= load_in_place(step);
+    return {store_from_register(v), stepped};
+}
+
 LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
                               const Extended& limit) {
-    long double v = static_cast<long double>(integer);  // exact: 64 bits fit the significand
-    const auto multiply = [&v](const Extended* factor) {
-        if (factor != nullptr)
-            v *= load_in_place(*factor);
-    };
-    multiply(factors.factor[0]);
-    multiply(factors.factor[1]);
-    multiply(factors.factor[2]);
-    // FCOMI is ordered like the FCOM of compare(): any NaN is an invalid operation.
-    // "Above" (CF and ZF clear) says limit > v, which an unordered pair never is.
-    const long double ceiling = load_in_place(limit);
-    bool below;
-    asm("fcomi %%st(1), %%st" : "=@cca"(below) : "t"(ceiling), "u"(v));
-    if (!below)
+    // Exact: 64 bits fit the significand.
+    const long double v = multiply_by_factors(static_cast<long double>(integer), factors);
+    if (!less(v, load_in_place(limit)))
         return {};
     return {static_cast<double>(v), true};
+}
+
+bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
+                    void (*poll)()) {
+    // Between two polls every value stays on the register stack; only the
+    // doubles cross a poll (t crosses one, spilled by the compiler). Each
+    // double is loaded where the operations one by one would load it, so that
+    // a signaling NaN marks each time; the ends' bits are kept as integers (a
+    // double through the x87 would come back quieted).
+    const std::uint64_t low_bits = std::bit_cast<std::uint64_t>(*interval.low);
+    const std::uint64_t high_bits = std::bit_cast<std::uint64_t>(*interval.high);
+    if (less(__builtin_fabsl(load_double(*interval.low) - load_double(*interval.high)),
+             load_double(tolerance)))
+        return false;
+    poll();
+    *interval.midpoint =
+        static_cast<double>((load_double(*interval.low) + load_double(*interval.high)) / 2);
+    poll();
+    const long double m = load_double(*interval.midpoint);
+    const long double t = m * m * m - load_double(target);
+    poll();
+    const bool below = less(t, 0.0L);
+    const double midpoint = *interval.midpoint;
+    (below ? *interval.low : *interval.high) = midpoint;
+    poll();
+    poll();
+    // Only the end that took the midpoint can have changed.
+    return (below ? low_bits : high_bits) != std::bit_cast<std::uint64_t>(midpoint);
 }
 
 }  // namespace x87_backend

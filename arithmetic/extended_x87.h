@@ -24,5 +24,10 @@ Extended div(Extended a, Extended b);
 int compare(Extended a, Extended b);
 LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
                               const Extended& limit);
+bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
+                    void (*poll)());
+Extended scale(Extended value, const ExtendedFactors& factors);
+SteppedExtended scale_double(double value, const ExtendedFactors& factors, const Extended& ceiling,
+                             const Extended& step);
 }  // namespace x87_backend
 #endif

@@ -1,47 +1,19 @@
 #include "calculator/cube_root.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "arithmetic/extended.h"
 
 namespace {
 
-bool same(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
 // Bisection on [low, high] as stored: the width and the cube are formed with
 // 64-bit significands, and only what is stored into a variable is a double.
+// Past 2^87 the ends become neighbouring doubles that the midpoint rounds back
+// onto; such a pass changes nothing, and neither would any after it, so the
+// search ends there too.
 void bisect(CalculatorVariables& v, double x, void (*poll)()) {
-    const Extended two = ext_from_double(2);
-    const Extended zero = ext_from_double(0);
-    const Extended target = ext_from_double(x);
-    for (;;) {
-        Extended width = ext_abs(ext_sub(ext_from_double(v.low), ext_from_double(v.high)));
-        if (ext_less(width, ext_from_double(v.tolerance)))
-            return;
-        poll();
-        v.midpoint =
-            to_double(ext_div(ext_add(ext_from_double(v.low), ext_from_double(v.high)), two));
-        poll();
-        Extended m = ext_from_double(v.midpoint);
-        Extended t = ext_sub(ext_mul(ext_mul(m, m), m), target);
-        poll();
-        const double low_before = v.low;
-        const double high_before = v.high;
-        if (ext_less(t, zero))
-            v.low = v.midpoint;
-        else
-            v.high = v.midpoint;
-        poll();
-        poll();
-        // Past 2^87 the ends become neighbouring doubles that the midpoint
-        // rounds back onto; such a pass changes nothing, and neither would any
-        // after it.
-        if (same(v.low, low_before) && same(v.high, high_before))
-            return;
+    const CubeRootInterval interval{&v.low, &v.high, &v.midpoint};
+    while (ext_cube_root_pass(interval, v.tolerance, x, poll)) {
     }
 }
 

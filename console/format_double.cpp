@@ -33,14 +33,6 @@ struct DecimalDigits {
     int point;        // P: the value is about 0.d1...dn × 10^P
 };
 
-// Whether a >= b for two positive finite extended values: their fields order
-// them like the values.
-bool at_least(Extended a, Extended b) {
-    if (a.biased_exponent() != b.biased_exponent())
-        return a.biased_exponent() > b.biased_exponent();
-    return a.significand >= b.significand;
-}
-
 // The decimal exponent of 0.1 <= a × 10^-E < 1, from the binary exponent and
 // the top 8 bits of the significand; right or one too small.
 int estimate_decimal_exponent(int biased_exponent, int top_bits) {
@@ -59,33 +51,63 @@ constexpr std::array<char, 200> digit_pairs = [] {
     return pairs;
 }();
 
+// Eight digits as two halves of four, each as two pairs: three short chains
+// of products in place of four steps one after the other.
 void write_eight_digits(char* out, std::uint32_t value) {
-    for (int i = 6; i >= 0; i -= 2) {
-        std::memcpy(out + i, digit_pairs.data() + 2 * (value % 100), 2);
-        value /= 100;
-    }
+    const std::uint32_t high = value / 10000;
+    const std::uint32_t low = value % 10000;
+    std::memcpy(out, digit_pairs.data() + 2 * (high / 100), 2);
+    std::memcpy(out + 2, digit_pairs.data() + 2 * (high % 100), 2);
+    std::memcpy(out + 4, digit_pairs.data() + 2 * (low / 100), 2);
+    std::memcpy(out + 6, digit_pairs.data() + 2 * (low % 100), 2);
 }
 
-// The magnitude of a finite, nonzero double as an extended value: exact, so
-// no arithmetic is needed; a subnormal is normalised.
-Extended extended_magnitude(std::uint64_t bits) {
-    std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    int field = static_cast<int>((bits >> 52) & 0x7FF);
-    if (field != 0)
-        return Extended{(fraction | std::uint64_t{1} << 52) << 11,
-                        static_cast<std::uint16_t>(field - 1023 + 16383)};
-    int shift = std::countl_zero(fraction);
-    return Extended{fraction << shift, static_cast<std::uint16_t>(16383 - 1074 + 63 - shift)};
+// How many of the sixteen digits are left once the trailing zeros go (at
+// least one): the digits read as two words, each '0' becoming a zero byte.
+int count_without_trailing_zeros(const char* digits) {
+    std::uint64_t first, second;
+    std::memcpy(&first, digits, 8);
+    std::memcpy(&second, digits + 8, 8);
+    constexpr std::uint64_t zeros = 0x3030303030303030;
+    // The last digit is the word's top byte on a little-endian machine; on
+    // another one the bytes are turned round first.
+    if constexpr (std::endian::native == std::endian::big) {
+        first = __builtin_bswap64(first);
+        second = __builtin_bswap64(second);
+    }
+    if (const std::uint64_t x = second ^ zeros; x != 0)
+        return 16 - std::countl_zero(x) / 8;
+    if (const std::uint64_t x = first ^ zeros; x != 0)
+        return 8 - std::countl_zero(x) / 8;
+    return 1;  // all zeros: never for a nonzero value, whose first digit is not 0
 }
 
-DecimalDigits sixteen_digits(Extended magnitude) {
-    int top_bits = static_cast<int>(magnitude.significand >> 56);
-    int exponent = estimate_decimal_exponent(magnitude.biased_exponent(), top_bits);
-    Extended scaled = scale_by_power_of_ten(magnitude, -exponent);
-    if (at_least(scaled, next_decade_threshold)) {
-        ++exponent;
-        scaled = ext_mul(scaled, power_of_ten_row(0, 1, true).value);
+// The extended form of a finite, nonzero magnitude's double bits (exact: a
+// subnormal is normalised): its biased exponent and its significand's top 8 bits.
+void extended_fields(std::uint64_t bits, int& biased_exponent, int& top_bits) {
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const int field = static_cast<int>((bits >> 52) & 0x7FF);
+    if (field != 0) {
+        biased_exponent = field - 1023 + 16383;
+        top_bits = static_cast<int>((fraction | std::uint64_t{1} << 52) >> 45);
+        return;
     }
+    const int shift = std::countl_zero(fraction);
+    biased_exponent = 16383 - 1074 + 63 - shift;
+    top_bits = static_cast<int>((fraction << shift) >> 56);
+}
+
+DecimalDigits sixteen_digits(double magnitude) {
+    int biased_exponent, top_bits;
+    extended_fields(std::bit_cast<std::uint64_t>(magnitude), biased_exponent, top_bits);
+    int exponent = estimate_decimal_exponent(biased_exponent, top_bits);
+    // The magnitude made extended is exact; then the chain of rounded products,
+    // and one more by 10^-1 when the estimate was one too small.
+    const SteppedExtended stepped =
+        ext_scale_double(magnitude, power_of_ten_chain(-exponent), next_decade_threshold,
+                         power_of_ten_row(0, 1, true).value);
+    const Extended scaled = stepped.value;
+    exponent += stepped.stepped ? 1 : 0;
 
     // The fraction in units of 2^-72; the scaled value lies in [2^-4, 1), so
     // this is exact and takes at most 72 bits.
@@ -99,9 +121,7 @@ DecimalDigits sixteen_digits(Extended magnitude) {
     DecimalDigits result;
     write_eight_digits(result.digits, static_cast<std::uint32_t>(digits / 100000000));
     write_eight_digits(result.digits + 8, static_cast<std::uint32_t>(digits % 100000000));
-    result.count = 16;
-    while (result.count > 1 && result.digits[result.count - 1] == '0')
-        --result.count;
+    result.count = count_without_trailing_zeros(result.digits);
     result.point = exponent;
     return result;
 }
@@ -171,7 +191,7 @@ DoubleText format_double(double value) {
     if (((bits >> 52) & 0x7FF) == 0x7FF)
         raise_error(overflow_error);
 
-    DecimalDigits d = sixteen_digits(extended_magnitude(bits));
+    DecimalDigits d = sixteen_digits(std::bit_cast<double>(bits & ~(std::uint64_t{1} << 63)));
     out.put(negative ? '-' : ' ');
     if (d.point <= 16 && d.count - d.point <= 16)
         write_plain(out, d);

@@ -47,18 +47,7 @@ inline ExtendedFactors power_of_ten_chain(int exponent) {
                             places[2][(magnitude >> 6) & 7]}};
 }
 
-// value × 10^exponent as that chain of rounded products, one ext_mul each.
+// value × 10^exponent as that chain of rounded products, as ext_mul one by one.
 inline Extended scale_by_power_of_ten(Extended value, int exponent) {
-    bool negative = exponent < 0;
-    unsigned magnitude = static_cast<unsigned>(negative ? -exponent : exponent);
-    assert(magnitude < 384);
-    const Extended* row =
-        power_of_ten_factors.data() + (negative ? PowerOfTenTable::positive_count : 0);
-    if (unsigned digit = magnitude & 7; digit != 0)
-        value = ext_mul(value, row[digit - 1]);
-    if (unsigned digit = (magnitude >> 3) & 7; digit != 0)
-        value = ext_mul(value, row[7 + digit - 1]);
-    if (unsigned digit = magnitude >> 6; digit != 0)
-        value = ext_mul(value, row[14 + digit - 1]);
-    return value;
+    return ext_scale(value, power_of_ten_chain(exponent));
 }

@@ -198,9 +198,64 @@ DecimalNumber read_decimal(LineReader& in) {
     return negative ? -scaled.value : scaled.value;
 }
 
+// A decimal value that is a double exactly: a whole number below 2^53, or
+// one whose fifths cancel (n × 10^-q with 5^q dividing n). The chain of
+// rounded products stays within 2^-61 of the value (at most three factors,
+// each within 2^-64, and as many products), far closer than the half unit of
+// a double that separates the value from any rounding boundary, so it rounds
+// to the value itself, and marks nothing; the exact value is then the chain's
+// result, to the bit, without the chain.
+struct ExactPowers {
+    std::uint64_t whole_limit[16];     // 2^53 / 10^p, for p = 0..15
+    std::uint64_t fifth_inverse[23];   // 5^-q modulo 2^64
+    std::uint64_t fifth_quotient[23];  // the largest n / 5^q there is: (2^64 - 1) / 5^q
+    double binary_scale[23];           // 2^-q
+};
+
+constexpr ExactPowers exact_powers = [] {
+    ExactPowers t{};
+    std::uint64_t ten = 1;
+    for (int p = 0; p < 16; ++p, ten *= 10)
+        t.whole_limit[p] = (std::uint64_t{1} << 53) / ten;
+    std::uint64_t five = 1;
+    double scale = 1;
+    for (int q = 0; q < 23; ++q, five *= 5, scale /= 2) {
+        std::uint64_t inverse = five;  // Newton's iteration: each step doubles the bits right
+        for (int i = 0; i < 6; ++i)
+            inverse *= 2 - five * inverse;
+        t.fifth_inverse[q] = inverse;
+        t.fifth_quotient[q] = ~std::uint64_t{0} / five;
+        t.binary_scale[q] = scale;
+    }
+    return t;
+}();
+
+// Sets value and returns true when digits × 10^exponent is a double exactly.
+bool exact_double(std::uint64_t digits, std::int64_t exponent, double& value) {
+    if (exponent >= 0) {
+        if (exponent > 15 || digits >= exact_powers.whole_limit[exponent])
+            return false;
+        value = static_cast<double>(digits * powers_of_ten[exponent]);
+        return true;
+    }
+    if (exponent < -22)
+        return false;
+    // digits × 5^-q modulo 2^64 is the quotient when 5^q divides digits, and
+    // above the largest quotient otherwise.
+    const std::uint64_t quotient = digits * exact_powers.fifth_inverse[-exponent];
+    if (quotient > exact_powers.fifth_quotient[-exponent] || quotient >= std::uint64_t{1} << 53)
+        return false;
+    value = static_cast<double>(quotient) * exact_powers.binary_scale[-exponent];
+    return true;
+}
+
 double decimal_value(const DecimalNumber& number) {
     if (number.digit_count == 0)
         return 0;  // no digit but zeros: +0, whatever the sign
+    if (double exact;
+        exact_double(number.digits, number.exponent + number.point_place - number.digit_count,
+                     exact)) [[likely]]
+        return number.negative ? -exact : exact;
     std::uint64_t digits = number.digits * powers_of_ten[held_digits - number.digit_count];
     std::int64_t exponent = number.exponent + number.point_place - held_digits;
     exponent =

@@ -18,9 +18,10 @@ struct KeyEvents {
     std::atomic<bool> stop{false};          // the stop key was pressed
     std::atomic<bool> pause{false};         // the pause key, or a key that ends the pause
     std::atomic<bool> printer_echo{false};  // the printer-echo key was pressed
-    std::atomic<bool> pending{false};       // at least one of the three may be set
-    std::atomic<bool> paused{false};        // the handler's copy of the pause state: off
-                                            // again once it has recorded the pause's end
+    // At least one of the three may be set, or the handler is still to be
+    // installed: the mark the inlined poll reads.
+    std::atomic<bool>& pending = break_poll_detail::attention;
+    std::atomic<bool> paused{false};  // the handler's copy of the pause state
 };
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler records events");
 
@@ -175,13 +176,15 @@ void record_stop_event() {
         record(events.stop);
 }
 
+std::atomic<bool> break_poll_detail::attention{true};
+
 namespace {
 
 // The poll itself, in both of its callers: a stop that it takes is returned.
 [[gnu::always_inline]] inline bool take_events() {
     RunState& state = run_state();
     if (!state.break_checking)
-        return false;
+        return false;  // the mark stays set: the handler is installed once checking begins
     install_break_handler();
     for (;;) {
         if (take(events.pending)) {
@@ -211,6 +214,8 @@ namespace {
         }
         wait_out_the_pause();
     }
+    if (handler_keyboard == nullptr)
+        events.pending.store(true, std::memory_order_release);  // no keyboard yet: look again
     if (!state.stop_requested)
         return false;
     state.stop_requested = false;
@@ -221,7 +226,7 @@ namespace {
 
 bool take_break_events() { return take_events(); }
 
-void poll_break() {
+void break_poll_detail::poll_break_slow() {
     if (take_events())
         stop_on_break();
 }
@@ -247,7 +252,7 @@ void reset_key_events() {
     events.stop.store(false);
     events.pause.store(false);
     events.printer_echo.store(false);
-    events.pending.store(false);
+    events.pending.store(true);  // the next poll installs the handler again
     events.paused.store(false);
     handler_keyboard = nullptr;
 }

@@ -1,10 +1,24 @@
 // The Break poll and the stop it leads to.
 #pragma once
 
+#include <atomic>
+
+namespace break_poll_detail {
+// Set by the handlers when they record a key event, and from the start (and
+// by reset_key_events) until a poll has installed the keyboard handler; only
+// the poll's slow path clears it.
+extern std::atomic<bool> attention;
+void poll_break_slow();
+}  // namespace break_poll_detail
+
 // Returns when no stop is pending; otherwise ends the program with "*Break*".
 // Acts on the pause and printer-echo keys on the way. The first call installs
-// the keyboard handler that records those keys.
-void poll_break();
+// the keyboard handler that records those keys. With nothing recorded it is
+// one relaxed load at the call site: it runs five times in every search pass.
+inline void poll_break() {
+    if (break_poll_detail::attention.load(std::memory_order_relaxed)) [[unlikely]]
+        break_poll_detail::poll_break_slow();
+}
 
 // The poll of a key wait that ends the program its own way: acts on the pause
 // and printer-echo keys as poll_break does, and returns true where poll_break
@@ -27,5 +41,6 @@ void record_stop_event();
 // Takes the keyboard handler out again (the end road, after the key wait).
 void remove_break_handler();
 
-// Clears every recorded key event and forgets the installed handler (tests).
+// Clears every recorded key event and forgets the installed handler (tests,
+// and whoever installs another keyboard: the next poll installs it there).
 void reset_key_events();

@@ -107,8 +107,6 @@ PosixTerminal::PosixTerminal(int input_fd, int output_fd)
 void PosixTerminal::read_environment() {
     if (const char* term = std::getenv("TERM"))
         term_ = term;
-    std::setlocale(LC_CTYPE, "");
-    utf8_ = names_utf8(::nl_langinfo(CODESET));
     if (const char* colorterm = std::getenv("COLORTERM"))
         truecolor_ =
             std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0;
@@ -119,6 +117,17 @@ void PosixTerminal::read_environment() {
         wake_pipe_[0] = -1;
         wake_pipe_[1] = -1;
     }
+}
+
+// The locale is set up on the first question: a scripted run, with no
+// terminal to draw on or read from, never asks and loads none.
+bool PosixTerminal::utf8() const {
+    if (!codeset_read_) {
+        std::setlocale(LC_CTYPE, "");
+        utf8_ = names_utf8(::nl_langinfo(CODESET));
+        codeset_read_ = true;
+    }
+    return utf8_;
 }
 
 PosixTerminal::~PosixTerminal() {

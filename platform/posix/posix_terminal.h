@@ -30,7 +30,7 @@ class PosixTerminal {
 
     const std::string& term() const { return term_; }  // TERM, "" when unset
     bool dumb() const { return term_.empty() || term_ == "dumb"; }
-    bool utf8() const { return utf8_; }            // LC_CTYPE's codeset is UTF-8
+    bool utf8() const;                             // LC_CTYPE's codeset is UTF-8
     bool truecolor() const { return truecolor_; }  // COLORTERM says truecolor or 24bit
 
     // Saves the terminal's settings, then: raw mode when keys are read (no
@@ -74,7 +74,8 @@ class PosixTerminal {
     int input_fd_ = -1;
     bool output_opened_ = false;  // output_fd_ was reopened by name and is ours to close
     std::string term_;
-    bool utf8_ = false;
+    mutable bool utf8_ = false;
+    mutable bool codeset_read_ = false;  // utf8_ holds the locale's answer
     bool truecolor_ = false;
     std::atomic<bool> taken_{false};
     int wake_pipe_[2] = {-1, -1};

@@ -4,6 +4,7 @@
 // of the double range, every operand class).
 #include <bit>
 #include <cinttypes>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -46,6 +47,8 @@ std::string hex(double x) {
 std::string hex(std::int64_t x) { return std::to_string(x); }
 
 std::string hex(int x) { return std::to_string(x); }
+
+std::string hex(SteppedExtended x) { return hex(x.value) + (x.stepped ? " stepped" : ""); }
 
 std::string hex(LimitedDouble x) {
     return x.below_limit ? hex(x.value) : "not below the limit (" + hex(x.value) + ")";
@@ -255,8 +258,8 @@ class Differential {
             ADD_FAILURE() << kind_ << ": " << mismatches_ << " mismatches in " << checked_;
     }
 
-    template <typename Operand, typename Result>
-    void check(Result hardware, Result software, Operand a, Operand b) {
+    template <typename First, typename Second, typename Result>
+    void check(Result hardware, Result software, First a, Second b) {
         const unsigned hardware_marks = x87_backend::take_exception_flags();
         const unsigned software_marks = soft_backend::take_exception_flags();
         ++checked_;
@@ -274,6 +277,9 @@ class Differential {
         return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
     }
     static bool same(int x, int y) { return x == y; }
+    static bool same(SteppedExtended x, SteppedExtended y) {
+        return x.stepped == y.stepped && x.value == y.value;
+    }
     static bool same(LimitedDouble x, LimitedDouble y) {
         return x.below_limit == y.below_limit && same(x.value, y.value);
     }
@@ -364,6 +370,26 @@ LimitedDouble scale_one_by_one(const ScaleOperands& x) {
     if (compare(v, x.limit) != -1)
         return {};
     return {to_double(v), true};
+}
+
+// The printing's chain, spelt out as ext_mul one by one on one backend.
+template <Extended (*mul)(Extended, Extended)>
+Extended scale_steps(Extended v, const ExtendedFactors& factors) {
+    for (const Extended* factor : factors.factor)
+        if (factor != nullptr)
+            v = mul(v, *factor);
+    return v;
+}
+
+// The printing's call spelt out: the chain from a double, then one more
+// product when the value is not below the ceiling (the operands' limit).
+template <Extended (*from_double)(double), Extended (*mul)(Extended, Extended),
+          int (*compare)(Extended, Extended)>
+SteppedExtended stepped_steps(double d, const ScaleOperands& x, Extended step) {
+    const Extended v = scale_steps<mul>(from_double(d), x.factors);
+    if (compare(v, x.limit) == -1)
+        return {v, false};
+    return {mul(v, step), true};
 }
 
 // 2^1024 - 2^970: where a decimal conversion stops with "Overflow".
@@ -530,8 +556,34 @@ void run_scale_sweep(std::uint64_t seed, long count) {
     Differential against_x87_steps("scale_to_double against the x87 operations one by one");
     Differential against_software_steps(
         "scale_to_double against the software operations one by one");
+    // The same factors applied to any value, and to any double made extended.
+    OperandSource values(seed ^ 0x5CA1E);
+    Differential scales("scale");
+    Differential scales_against_steps("scale against the other backend's operations one by one");
+    Differential double_scales("scale_double");
+    Differential double_scales_against_steps(
+        "scale_double against the other backend's operations one by one");
     for (long i = 0; i < count; ++i) {
         const ScaleOperands x = source.next();
+        const Extended v = values.any();
+        scales.check(x87_backend::scale(v, x.factors), soft_backend::scale(v, x.factors), v, x);
+        scales_against_steps.check(scale_steps<x87_backend::mul>(v, x.factors),
+                                   soft_backend::scale(v, x.factors), v, x);
+        scales_against_steps.check(x87_backend::scale(v, x.factors),
+                                   scale_steps<soft_backend::mul>(v, x.factors), v, x);
+        const double d = values.any_double();
+        const Extended step = values.any();
+        double_scales.check(x87_backend::scale_double(d, x.factors, x.limit, step),
+                            soft_backend::scale_double(d, x.factors, x.limit, step), d, x);
+        double_scales_against_steps.check(
+            stepped_steps<x87_backend::from_double, x87_backend::mul, x87_backend::compare>(d, x,
+                                                                                            step),
+            soft_backend::scale_double(d, x.factors, x.limit, step), d, x);
+        double_scales_against_steps.check(
+            x87_backend::scale_double(d, x.factors, x.limit, step),
+            stepped_steps<soft_backend::from_double, soft_backend::mul, soft_backend::compare>(
+                d, x, step),
+            d, x);
         chains.check(x87_backend::scale_to_double(x.integer, x.factors, x.limit),
                      soft_backend::scale_to_double(x.integer, x.factors, x.limit), x, x);
         against_x87_steps.check(x87_steps(x),
@@ -539,6 +591,205 @@ void run_scale_sweep(std::uint64_t seed, long count) {
         against_software_steps.check(x87_backend::scale_to_double(x.integer, x.factors, x.limit),
                                      software_steps(x), x, x);
     }
+}
+
+// ---- the cube-root search pass ----
+
+// Where a pass stands: the variables it writes, and the marks since the last
+// snapshot (both backends' taken, so that a pass on either answers alike).
+struct PassSnapshot {
+    std::uint64_t low;
+    std::uint64_t high;
+    std::uint64_t midpoint;
+    unsigned marks;
+    bool operator==(const PassSnapshot&) const = default;
+};
+
+// What a pass did: a snapshot at each poll and one at its end, and its answer.
+struct PassRecord {
+    std::vector<PassSnapshot> snapshots;
+    bool another_pass;
+    bool operator==(const PassRecord&) const = default;
+};
+
+struct PassOperands {
+    double low;
+    double high;
+    double tolerance;
+    double target;
+};
+
+std::string hex(const PassOperands& x) {
+    return "low " + hex(x.low) + " high " + hex(x.high) + " tolerance " + hex(x.tolerance) +
+           " target " + hex(x.target);
+}
+
+std::string hex(const PassRecord& r) {
+    std::string text = r.another_pass ? "another pass;" : "last pass;";
+    for (const PassSnapshot& s : r.snapshots) {
+        char line[80];
+        std::snprintf(line, sizeof line, " [%016" PRIX64 " %016" PRIX64 " %016" PRIX64 " %u]",
+                      s.low, s.high, s.midpoint, s.marks);
+        text += line;
+    }
+    return text;
+}
+
+// The variables a pass works on, reachable from the poll (a plain function).
+struct PassVariables {
+    double low, high, midpoint;
+    std::vector<PassSnapshot>* snapshots;
+};
+PassVariables pass_variables;
+
+PassSnapshot snapshot() {
+    const unsigned marks =
+        x87_backend::take_exception_flags() | soft_backend::take_exception_flags();
+    return {std::bit_cast<std::uint64_t>(pass_variables.low),
+            std::bit_cast<std::uint64_t>(pass_variables.high),
+            std::bit_cast<std::uint64_t>(pass_variables.midpoint), marks};
+}
+
+void snapshot_poll() { pass_variables.snapshots->push_back(snapshot()); }
+
+using PassFunction = bool (*)(const CubeRootInterval&, double, double, void (*)());
+
+PassRecord record_pass(PassFunction pass, const PassOperands& x) {
+    PassRecord record;
+    x87_backend::take_exception_flags();
+    soft_backend::take_exception_flags();
+    pass_variables = {x.low, x.high, 0.5, &record.snapshots};
+    const CubeRootInterval interval{&pass_variables.low, &pass_variables.high,
+                                    &pass_variables.midpoint};
+    record.another_pass = pass(interval, x.tolerance, x.target, snapshot_poll);
+    record.snapshots.push_back(snapshot());
+    return record;
+}
+
+// The pass as the operations one by one on one backend, as the search spelt it out.
+template <Extended (*from_double)(double), Extended (*add)(Extended, Extended),
+          Extended (*sub)(Extended, Extended), Extended (*mul)(Extended, Extended),
+          Extended (*div)(Extended, Extended), int (*compare)(Extended, Extended),
+          double (*to_double)(Extended)>
+bool pass_one_by_one(const CubeRootInterval& v, double tolerance, double target, void (*poll)()) {
+    const Extended two = from_double(2);
+    const Extended zero = from_double(0);
+    const Extended width = ext_abs(sub(from_double(*v.low), from_double(*v.high)));
+    if (compare(width, from_double(tolerance)) == -1)
+        return false;
+    poll();
+    *v.midpoint = to_double(div(add(from_double(*v.low), from_double(*v.high)), two));
+    poll();
+    const Extended m = from_double(*v.midpoint);
+    const Extended t = sub(mul(mul(m, m), m), from_double(target));
+    poll();
+    const double low_before = *v.low;
+    const double high_before = *v.high;
+    if (compare(t, zero) == -1)
+        *v.low = *v.midpoint;
+    else
+        *v.high = *v.midpoint;
+    poll();
+    poll();
+    return std::bit_cast<std::uint64_t>(*v.low) != std::bit_cast<std::uint64_t>(low_before) ||
+           std::bit_cast<std::uint64_t>(*v.high) != std::bit_cast<std::uint64_t>(high_before);
+}
+
+constexpr PassFunction x87_pass_steps =
+    pass_one_by_one<x87_backend::from_double, x87_backend::add, x87_backend::sub, x87_backend::mul,
+                    x87_backend::div, x87_backend::compare, x87_backend::to_double>;
+constexpr PassFunction software_pass_steps =
+    pass_one_by_one<soft_backend::from_double, soft_backend::add, soft_backend::sub,
+                    soft_backend::mul, soft_backend::div, soft_backend::compare,
+                    soft_backend::to_double>;
+
+// Checks both fused passes against each other and against the other backend's
+// operations one by one: every variable at every poll, the marks between two
+// polls, the answer. Returns the software's pass.
+PassRecord check_pass(const PassOperands& x, long& mismatches) {
+    const PassRecord hardware = record_pass(x87_backend::cube_root_pass, x);
+    const PassRecord software = record_pass(soft_backend::cube_root_pass, x);
+    const PassRecord hardware_steps = record_pass(x87_pass_steps, x);
+    const PassRecord software_steps = record_pass(software_pass_steps, x);
+    if ((hardware != software || hardware != software_steps || software != hardware_steps) &&
+        ++mismatches <= 10)
+        ADD_FAILURE() << "cube_root_pass(" << hex(x) << "):\n  x87 " << hex(hardware)
+                      << "\n  software " << hex(software) << "\n  x87 steps " << hex(hardware_steps)
+                      << "\n  software steps " << hex(software_steps);
+    return software;
+}
+
+// Zeros, infinities, NaNs of both kinds, the ends of the range, and a few
+// everyday values.
+constexpr std::uint64_t pass_specials[] = {
+    0x0000000000000000ull, 0x8000000000000000ull, 0x7FF0000000000000ull, 0xFFF0000000000000ull,
+    0x7FF8000000000000ull, 0xFFF8000000000001ull, 0x7FF0000000000001ull, 0xFFF4000000000000ull,
+    0x0000000000000001ull, 0x7FEFFFFFFFFFFFFFull, 0x0010000000000000ull, 0x4000000000000000ull,
+    0xBFF0000000000000ull};
+
+// Every pair of those as the ends, with tolerances and targets among them.
+void check_edge_passes() {
+    long mismatches = 0;
+    for (std::uint64_t low : pass_specials)
+        for (std::uint64_t high : pass_specials)
+            for (double tolerance : {1E-07, 0.0, -1.0, std::bit_cast<double>(pass_specials[4])})
+                for (std::uint64_t target : pass_specials)
+                    check_pass({std::bit_cast<double>(low), std::bit_cast<double>(high), tolerance,
+                                std::bit_cast<double>(target)},
+                               mismatches);
+    EXPECT_EQ(mismatches, 0) << "cube_root_pass on edge values";
+}
+
+// A double of any class, one of those one time in four.
+double pass_double(OperandSource& source) {
+    const auto& specials = pass_specials;
+    if (source.below(4) == 0)
+        return std::bit_cast<double>(specials[source.below(std::size(specials))]);
+    return source.any_double();
+}
+
+// Whole searches of targets of every size from 0 up (every pass of each), then
+// passes from random states: ends and targets of every class, neighbouring
+// and equal ends, tolerances of any size.
+void run_search_pass_sweep(std::uint64_t seed, long count) {
+    OperandSource source(seed);
+    long mismatches = 0;
+    long checked = 0;
+    while (checked < count) {
+        PassOperands x{0, 0, 1E-07, 0};
+        switch (source.below(4)) {
+        case 0: {  // a whole search, as the calculator runs it
+            x.target = std::abs(source.any_double());
+            if (!(x.target >= 1))
+                x.target = std::ldexp(1.0 + source.below(7), static_cast<int>(source.below(8)));
+            x.high = x.target;
+            for (int pass = 0; pass < 1200 && checked < count; ++pass, ++checked) {
+                const PassRecord r = check_pass(x, mismatches);
+                if (!r.another_pass)
+                    break;
+                x.low = std::bit_cast<double>(r.snapshots.back().low);
+                x.high = std::bit_cast<double>(r.snapshots.back().high);
+            }
+            continue;
+        }
+        case 1:  // neighbouring or equal ends
+            x.low = source.any_double();
+            x.high = std::bit_cast<double>(std::bit_cast<std::uint64_t>(x.low) + source.below(3));
+            x.target = source.any_double();
+            break;
+        default:
+            x.low = pass_double(source);
+            x.high = pass_double(source);
+            x.target = source.below(2) != 0 ? pass_double(source) : x.high;
+            if (source.below(4) == 0)
+                x.tolerance = pass_double(source);
+            break;
+        }
+        check_pass(x, mismatches);
+        ++checked;
+    }
+    if (mismatches > 0)
+        ADD_FAILURE() << "cube_root_pass: " << mismatches << " mismatches in " << checked;
 }
 
 TEST_F(ArithmeticBackends, AgreeOnEveryPairOfEdgeValues) {
@@ -556,6 +807,7 @@ TEST_F(ArithmeticBackends, AgreeOnEveryPairOfEdgeValues) {
     Differential to_double("to_double");
     for (Extended a : values)
         to_double.check(x87_backend::to_double(a), soft_backend::to_double(a), a, a);
+    check_edge_passes();
 }
 
 TEST_F(ArithmeticBackends, AgreeOnEdgeIntegersAndDoubles) {
@@ -596,12 +848,14 @@ TEST_F(ArithmeticBackends, AgreeOnRandomOperations) {
     run_binary_sweep(20240601, default_count);
     run_conversion_sweep(20240602, default_count);
     run_scale_sweep(20240603, default_count);
+    run_search_pass_sweep(20240604, default_count);
 }
 
 TEST_F(ArithmeticBackends, DISABLED_LongAgreeOnRandomOperations) {
     run_binary_sweep(77001, long_count);
     run_conversion_sweep(77002, long_count);
     run_scale_sweep(77003, long_count);
+    run_search_pass_sweep(77004, long_count);
 }
 
 }  // namespace

@@ -275,6 +275,60 @@ TEST_P(ScanNumber, ConvertsRandomTextsWithinOneUnitInTheLastPlace) {
     }
 }
 
+// A value that is a double exactly is taken without the chain of products;
+// it must be what the chain gives. Whole numbers up to 2^53 and beyond,
+// n × 10^-q with 5^q dividing n or not (and those that only look divisible
+// modulo 2^64), up to 18 digits and down to 10^-24,
+// each typed as a text and against the chain (decimal_to_double) itself.
+TEST_P(ScanNumber, TakesExactValuesAsTheChainGivesThem) {
+    run_state().interceptor = true;
+    std::mt19937_64 random(2718);
+    std::uint64_t fives[28] = {1};
+    for (int q = 1; q < 28; ++q)
+        fives[q] = fives[q - 1] * 5;
+    for (int i = 0; i < 20000; ++i) {
+        const int q = static_cast<int>(random() % 25);  // the digits after the point
+        std::uint64_t n;
+        switch (random() % 5) {
+        case 0:  // a multiple of 5^q: exact when small enough
+            n = (q < 26 ? fives[q] : 1) * (1 + random() % (q < 18 ? 1000000 : 10));
+            break;
+        case 1:  // around 2^53, where the exact whole numbers end
+            n = (1ull << 53) + random() % 64 - 32;
+            break;
+        case 2:  // any short number
+            n = random() % 100000;
+            break;
+        case 3:  // 5^q × t wrapped round 2^64: no multiple of 5^q, but t × 5^q ≡ n, t < 2^53
+            if (q >= 5) {
+                do
+                    n = fives[q] * (random() >> 11);
+                while (n >= 1000000000000000000ull);
+                break;
+            }
+            [[fallthrough]];
+        default:  // any of up to 18 digits
+            n = random() % 1000000000000000000ull;
+            break;
+        }
+        if (n == 0 || n >= 1000000000000000000ull)
+            continue;
+        std::string digits = std::to_string(n);
+        // Mostly none, else an exponent part that moves the point either way.
+        const int shift = random() % 2 == 0 ? 0 : static_cast<int>(random() % 18) - 2;
+        std::string typed = digits + "E" + std::to_string(shift - q);
+        SCOPED_TRACE(typed);
+        const int count = static_cast<int>(digits.size());
+        std::uint64_t m18 = n;
+        for (int k = count; k < 18; ++k)
+            m18 *= 10;
+        const double chain = decimal_to_double(m18, shift - q + count - 18, false);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(scan_number(typed, 0, double_item).value),
+                  std::bit_cast<std::uint64_t>(chain));
+    }
+    run_state().interceptor = false;
+}
+
 // Without the line input's interceptor a failed conversion is a run-time
 // error: recorded, reported, and the program ends.
 TEST_F(MemoryPlatform, ScanNumberRaisesOverflowAsARunTimeError) {

@@ -213,6 +213,25 @@ TEST_F(BreakPoll, DoesNothingWhenBreakCheckingIsOff) {
     EXPECT_EQ(exit_code_of([] { poll_break(); }), 0);
 }
 
+// Polls before checking is on (or before there is a keyboard) install
+// nothing; the first poll after that still puts the handler in place.
+TEST_F(MemoryPlatform, TheFirstPollWithCheckingOnAndAKeyboardInstallsTheHandler) {
+    Keyboard* const installed = platform().keyboard;
+    install_platform(platform().display, nullptr, platform().host);
+    run_state().break_checking = true;
+    poll_break();
+    install_platform(platform().display, installed, platform().host);
+    run_state().break_checking = false;
+    poll_break();
+    keyboard.type(ctrl_s);
+    ASSERT_TRUE(keyboard.key_waiting()) << "a handler before checking began";
+    EXPECT_EQ(keyboard.take_key(), ctrl_s);
+    run_state().break_checking = true;
+    poll_break();
+    keyboard.type(ctrl_s);
+    EXPECT_FALSE(keyboard.key_waiting()) << "the pause key reached the program";
+}
+
 TEST_F(BreakPoll, StopOnBreakDropsTypeAheadAndWritesBreakWithoutLineEnds) {
     keyboard.paste("12");
     arrive();
