@@ -39,7 +39,14 @@ ProgramOnPty::ProgramOnPty(const std::string& program,
         ::unsetenv("NO87");
         for (const std::string& setting : environment)
             ::putenv(const_cast<char*>(setting.c_str()));
+#ifdef TORVANEX_PROGRAM_RUNNER
+        // A cross build's program runs through its runner (the target's loader
+        // and libraries, under qemu), which execs it in this same process.
+        ::execl(TORVANEX_PROGRAM_RUNNER, TORVANEX_PROGRAM_RUNNER, program.c_str(),
+                static_cast<char*>(nullptr));
+#else
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+#endif
         ::_exit(127);
     }
 }
