@@ -368,104 +368,118 @@ void ScreenRenderer::emit_screen_erase(std::string& out) {
                     blank_value(static_cast<std::uint8_t>(best)));
 }
 
-void ScreenRenderer::emit_row(std::string& out, int row) {
+// What a cell shows once drawn: a never-drawn one is a blank in 0x07.
+ScreenRenderer::Value ScreenRenderer::drawn(Value value) {
+    return value >= untouched ? blank_value(0x07) : value;
+}
+
+bool ScreenRenderer::is_blank(Value value) { return (value & 0xFF) == 0x20; }
+
+ScreenRenderer::RowDiff ScreenRenderer::row_diff(int row) {
+    RowDiff d{&back_[index(row, 1)], &front_[index(row, 1)], row, 1, shown_columns_};
+    while (d.first <= d.last && !d.differs(d.first))
+        ++d.first;
+    while (d.last >= d.first && !d.differs(d.last))
+        --d.last;
+    return d;
+}
+
+int ScreenRenderer::erasable_tail(RowDiff& d) const {
+    // EL reaches the terminal's right edge: only where the display does too.
     const int n = shown_columns_;
-    Value* b = &back_[index(row, 1)];
-    Value* f = &front_[index(row, 1)];
-    int first = 1;
-    while (first <= n && b[first - 1] == f[first - 1])
-        ++first;
-    if (first > n)
+    const Value tail_value = d.shown(n);
+    if (!traits_.erase_fills || n != columns_ || !is_blank(tail_value))
+        return 0;
+    int tail = n;
+    while (tail > d.first && d.shown(tail - 1) == tail_value)
+        --tail;
+    while (tail <= n && !d.differs(tail))
+        ++tail;
+    if (tail > n || d.last - tail + 1 <= 3)
+        return 0;
+    d.last = tail - 1;
+    while (d.last >= d.first && !d.differs(d.last))
+        --d.last;
+    return tail;
+}
+
+bool ScreenRenderer::emit_erased_run(std::string& out, RowDiff& d, int& column) {
+    const Value v = d.shown(column);
+    if (!traits_.erase_fills || !is_blank(v))
+        return false;
+    int run = 1;
+    while (column + run <= d.last && d.shown(column + run) == v)
+        ++run;
+    // ECH and the move past it cost about nine bytes; at the end, about five.
+    if (run < (column + run - 1 == d.last ? 6 : 10))
+        return false;
+    move_to(out, d.row, column);
+    emit_attribute(out, attribute_of(v));
+    append_csi_count(out, run, 'X');
+    d.settle(column, run);
+    column += run;
+    return true;
+}
+
+void ScreenRenderer::bridge_gap(std::string& out, const RowDiff& d, int column) {
+    if (at_row_ != d.row || at_column_ <= 0 || at_column_ >= column)
         return;
-    int last = n;
-    while (b[last - 1] == f[last - 1])
-        --last;
-    // What a cell shows once drawn: a never-drawn one is a blank in 0x07.
-    auto drawn = [b](int c) { return b[c - 1] >= untouched ? blank_value(0x07) : b[c - 1]; };
-    auto is_blank = [](Value v) { return (v & 0xFF) == 0x20; };
-
-    // A row that ends in blanks of one attribute ends with EL, where the
-    // display reaches the terminal's right edge.
-    int tail = 0;
-    const Value tail_value = drawn(n);
-    if (traits_.erase_fills && n == columns_ && is_blank(tail_value)) {
-        int k = n;
-        while (k > first && drawn(k - 1) == tail_value)
-            --k;
-        while (k <= n && b[k - 1] == f[k - 1])
-            ++k;
-        if (k <= n && last - k + 1 > 3) {
-            tail = k;
-            last = k - 1;
-            while (last >= first && b[last - 1] == f[last - 1])
-                --last;
-        }
+    std::string move;
+    append_move(move, d.row, column);
+    std::size_t cost = 0;
+    for (int c = at_column_; c < column; ++c) {
+        if (d.differs(c) || attribute_of(d.shown(c)) != sgr_attribute_)
+            return;
+        cost += glyphs_.bytes(character_of(d.shown(c))).size();
+        if (cost > move.size())
+            return;
     }
+    for (int c = at_column_; c < column; ++c)
+        emit_glyph(out, d.shown(c));
+    at_column_ = column;
+}
 
-    for (int c = first; c <= last;) {
-        if (b[c - 1] == f[c - 1]) {
-            ++c;
+int ScreenRenderer::emit_glyph_run(std::string& out, RowDiff& d, int column) {
+    move_to(out, d.row, column);
+    const std::uint8_t attribute = attribute_of(d.shown(column));
+    emit_attribute(out, attribute);
+    int end = column;
+    do {
+        emit_glyph(out, d.shown(end));
+        d.settle(end, 1);
+        ++end;
+    } while (end <= d.last && d.differs(end) && attribute_of(d.shown(end)) == attribute &&
+             !(traits_.erase_fills && is_blank(d.shown(end))));
+    at_column_ += end - column;
+    // Past the terminal's last column the cursor's place differs between
+    // terminals: the next move is absolute.
+    if (at_column_ > columns_)
+        at_row_ = at_column_ = 0;
+    return end;
+}
+
+void ScreenRenderer::emit_row(std::string& out, int row) {
+    RowDiff d = row_diff(row);
+    if (d.first > d.last)
+        return;
+    // A row that ends in blanks of one attribute ends with EL.
+    const int tail = erasable_tail(d);
+    for (int column = d.first; column <= d.last;) {
+        if (!d.differs(column)) {
+            ++column;
             continue;
         }
-        const Value v = drawn(c);
-        if (traits_.erase_fills && is_blank(v)) {
-            int run = 1;
-            while (c + run <= last && drawn(c + run) == v)
-                ++run;
-            // ECH and the move past it cost about nine bytes; at the end, about five.
-            if (run >= (c + run - 1 == last ? 6 : 10)) {
-                move_to(out, row, c);
-                emit_attribute(out, attribute_of(v));
-                append_csi_count(out, run, 'X');
-                std::copy_n(b + (c - 1), run, f + (c - 1));
-                c += run;
-                continue;
-            }
-        }
-        // Bridge a short gap of unchanged cells by drawing them again when
-        // that is shorter than a cursor move.
-        if (at_row_ == row && at_column_ < c && at_column_ > 0) {
-            std::string move;
-            append_move(move, row, c);
-            std::size_t cost = 0;
-            bool bridge = true;
-            for (int g = at_column_; g < c && bridge; ++g) {
-                if (b[g - 1] != f[g - 1] || attribute_of(drawn(g)) != sgr_attribute_)
-                    bridge = false;
-                else
-                    cost += glyphs_.bytes(character_of(drawn(g))).size();
-                if (cost > move.size())
-                    bridge = false;
-            }
-            if (bridge) {
-                for (int g = at_column_; g < c; ++g)
-                    emit_glyph(out, drawn(g));
-                at_column_ = c;
-            }
-        }
-        move_to(out, row, c);
-        const std::uint8_t attribute = attribute_of(v);
-        emit_attribute(out, attribute);
-        // The run of changed cells in this attribute, glyph after glyph.
-        int end = c;
-        do {
-            emit_glyph(out, drawn(end));
-            f[end - 1] = b[end - 1];
-            ++end;
-        } while (end <= last && b[end - 1] != f[end - 1] && attribute_of(drawn(end)) == attribute &&
-                 !(traits_.erase_fills && is_blank(drawn(end))));
-        at_column_ += end - c;
-        c = end;
-        // Past the terminal's last column the cursor's place differs between
-        // terminals: the next move is absolute.
-        if (at_column_ > columns_)
-            at_row_ = at_column_ = 0;
+        if (emit_erased_run(out, d, column))
+            continue;
+        // Unchanged cells in between go out again when that is shorter than a move.
+        bridge_gap(out, d, column);
+        column = emit_glyph_run(out, d, column);
     }
     if (tail) {
         move_to(out, row, tail);
-        emit_attribute(out, attribute_of(tail_value));
+        emit_attribute(out, attribute_of(d.shown(tail)));
         out += "\x1b[K";
-        std::copy_n(b + (tail - 1), n - tail + 1, f + (tail - 1));
+        d.settle(tail, shown_columns_ - tail + 1);
     }
 }
 

@@ -4,6 +4,7 @@
 // Knows nothing of descriptors or signals; PosixDisplay does the I/O.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -116,6 +117,28 @@ class ScreenRenderer {
     void emit_blank_outside(std::string& out);
     void emit_scrolls(std::string& out);
     void emit_screen_erase(std::string& out);
+    // One row's cells against what the terminal shows, columns 1-based.
+    struct RowDiff {
+        Value* back;
+        Value* front;
+        int row;
+        int first, last;  // the changed columns lie within these
+        bool differs(int column) const { return back[column - 1] != front[column - 1]; }
+        Value shown(int column) const { return drawn(back[column - 1]); }
+        void settle(int column, int count) {  // the terminal now shows these cells
+            std::copy_n(back + (column - 1), count, front + (column - 1));
+        }
+    };
+    static Value drawn(Value value);
+    static bool is_blank(Value value);
+    RowDiff row_diff(int row);
+    // Where an EL may end the row (0: nowhere); narrows d.last to the cells before it.
+    int erasable_tail(RowDiff& d) const;
+    // A run of blanks from `column` sent as one ECH; advances column when it was.
+    bool emit_erased_run(std::string& out, RowDiff& d, int& column);
+    void bridge_gap(std::string& out, const RowDiff& d, int column);
+    // The changed cells from `column` in its attribute; returns the column after them.
+    int emit_glyph_run(std::string& out, RowDiff& d, int column);
     void emit_row(std::string& out, int row);
     void emit_cursor(std::string& out, bool final);
     void emit_attribute(std::string& out, std::uint8_t attribute);
