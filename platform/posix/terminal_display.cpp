@@ -11,7 +11,17 @@ struct TerminalFacts {
     int columns = 80;
     int rows = 25;
     TerminalTraits traits;
+    bool addressable = true;  // the terminal can place its cursor
 };
+
+// TERM=dumb, or an entry without cursor addressing, names a terminal that
+// can only write lines. TERM unset or unknown to terminfo: the usual
+// xterm-compatible terminal is assumed, as most terminals are one.
+bool places_cursor(const std::string& term) {
+    if (term == "dumb")
+        return false;
+    return terminfo_has_string(term, "cup").value_or(true);
+}
 
 TerminalFacts read_terminal(const PosixTerminal& terminal) {
     TerminalFacts facts;
@@ -27,6 +37,7 @@ TerminalFacts read_terminal(const PosixTerminal& terminal) {
     facts.traits.truecolor = terminal.truecolor();
     facts.traits.linux_console = terminal.term() == "linux";
     facts.traits.erase_fills = !terminal.dumb() && terminfo_flag(terminal.term(), "bce");
+    facts.addressable = places_cursor(terminal.term());
     return facts;
 }
 
@@ -53,6 +64,11 @@ namespace {
 ScreenRenderer make_renderer(const PosixTerminal& terminal, DisplayGeometry& geometry) {
     TerminalFacts facts = read_terminal(terminal);
     geometry = display_geometry(facts.columns, facts.rows);
+    if (!facts.addressable) {
+        geometry.usable = false;
+        geometry.reason = "the terminal (TERM=" + terminal.term() +
+                          ") cannot place its cursor; the display needs one that can";
+    }
     return ScreenRenderer(geometry.width, geometry.height, facts.traits, facts.columns, facts.rows);
 }
 

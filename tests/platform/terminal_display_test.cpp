@@ -108,6 +108,49 @@ TEST(PosixDisplay, ATooSmallTerminalSaysWhy) {
     EXPECT_EQ(pty.read_output(50ms), "");
 }
 
+TEST(PosixDisplay, ATerminalThatCannotPlaceItsCursorSaysWhy) {
+    // A compiled entry with no cursor addressing, beside the system's database.
+    char folder[] = "/tmp/terminfo-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string source = std::string(folder) + "/lines.src";
+    if (FILE* f = std::fopen(source.c_str(), "w")) {
+        std::fputs("lines-only|a terminal that writes lines,\n\tam, cols#80, lines#25, bel=^G, "
+                   "cr=\\r, ind=\\n,\n",
+                   f);
+        std::fclose(f);
+    }
+    const std::string compile = "tic -x -o " + std::string(folder) + " " + source;
+    ASSERT_EQ(std::system(compile.c_str()), 0);
+    ScopedEnv database("TERMINFO", folder);
+
+    struct Case {
+        const char* term;  // nullptr: unset
+        bool usable;
+    };
+    const Case cases[] = {
+        {"dumb", false},
+        {"lines-only", false},
+        {"xterm-256color", true},
+        {"no-such-terminal", true},  // unknown: the usual xterm-compatible terminal
+        {nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term ? c.term : "TERM unset");
+        ScopedEnv term("TERM", c.term);
+        PseudoTerminal pty(80, 25);
+        PosixTerminal terminal(pty.slave(), pty.slave());
+        PosixDisplay display(terminal);
+        std::string reason;
+        EXPECT_EQ(display.usable(reason), c.usable);
+        if (!c.usable) {
+            EXPECT_EQ(reason, "the terminal (TERM=" + std::string(c.term) +
+                                  ") cannot place its cursor; the display needs one that can");
+        }
+        EXPECT_EQ(pty.read_output(20ms), "");
+    }
+    std::system(("rm -rf " + std::string(folder)).c_str());
+}
+
 TEST(PosixDisplay, TakesOverSavingModesAndPutsThemBack) {
     ScopedEnv term("TERM", "xterm-256color");
     PseudoTerminal pty(80, 25);
