@@ -207,12 +207,16 @@ std::string ScreenRenderer::set_up_bytes() const {
 
 std::string ScreenRenderer::restore_bytes(bool update_may_be_open) const {
     std::string out = update_may_be_open ? "\x1b[?2026l" : "";
-    // DECSTBM homes the cursor: keep it where the last screen left it.
     if (region_ever_set_)
-        out += "\x1b"
-               "7\x1b[r\x1b"
-               "8";
+        out += "\x1b[r";
+    // The terminal's own colours first: a line scrolled in takes them.
     out += "\x1b[0m";
+    if (end_row_ <= rows_) {
+        append_cup(out, end_row_, 1);
+    } else {
+        append_cup(out, rows_, 1);
+        out += "\r\n";
+    }
     // The defaults first: a terminal without XTRESTORE keeps these.
     for (const PrivateMode& m : modes_) {
         out += "\x1b[?";
@@ -226,8 +230,13 @@ std::string ScreenRenderer::restore_bytes(bool update_may_be_open) const {
         append_number(out, modes_[i].mode);
     }
     out += 'r';
-    if (shape_ever_set_)
-        out += traits_.linux_console ? "\x1b[?0c" : "\x1b[0 q";
+    if (shape_ever_set_ && traits_.linux_console) {
+        out += "\x1b[?0c";
+    } else if (shape_ever_set_) {
+        out += "\x1b[";
+        append_number(out, user_cursor_style_);
+        out += " q";
+    }
     out += extra_restore_;
     return out;
 }
@@ -257,6 +266,10 @@ bool ScreenRenderer::render(std::string& out, bool final) {
         beep_owed_ = false;
     }
     emit_cursor(out, final);
+    if (const int end_row = row_below_text(); end_row != end_row_) {
+        end_row_ = end_row;
+        restore_changed_ = true;
+    }
     if (out.size() == body) {
         out.resize(start);
         return false;
@@ -488,7 +501,8 @@ void ScreenRenderer::emit_cursor(std::string& out, bool final) {
         return;
     int row = std::clamp(cursor_.row, 1, shown_rows_);
     int column = std::clamp(cursor_.column, 1, shown_columns_);
-    if ((cursor_.visible || final) && (at_row_ != row || at_column_ != column))
+    // For the last update the restore places the cursor.
+    if (cursor_.visible && !final && (at_row_ != row || at_column_ != column))
         move_to(out, row, column);
     if (final || !cursor_.visible)
         return;  // the restore shows the user's cursor
@@ -506,6 +520,19 @@ void ScreenRenderer::emit_cursor(std::string& out, bool final) {
         out += "\x1b[?25h";
         cursor_shown_ = true;
     }
+}
+
+int ScreenRenderer::row_below_text() const {
+    for (int row = shown_rows_; row >= 1; --row) {
+        const Value* cells = &front_[index(row, 1)];
+        for (int column = 0; column < shown_columns_; ++column) {
+            const Value v = cells[column];
+            // 0x00 and 0xFF show as blanks too.
+            if (v < untouched && (v & 0xFF) != 0x20 && (v & 0xFF) != 0x00 && (v & 0xFF) != 0xFF)
+                return row + 1;
+        }
+    }
+    return 1;
 }
 
 std::string ScreenRenderer::shape_bytes(CursorShape shape) const {

@@ -178,7 +178,17 @@ void PosixKeyboard::deliver(const std::vector<KeyEvent>& events) {
         }
         case KeyEvent::Kind::cursor_report: {
             std::lock_guard lock(mutex_);
-            cursor_report_ = std::pair{event.row, event.column};
+            answers_.position = std::pair{event.row, event.column};
+            break;
+        }
+        case KeyEvent::Kind::terminal_type: {
+            std::lock_guard lock(mutex_);
+            answers_.type = event.row;
+            break;
+        }
+        case KeyEvent::Kind::cursor_style: {
+            std::lock_guard lock(mutex_);
+            answers_.cursor_style = event.row;
             break;
         }
         case KeyEvent::Kind::device_attributes: {
@@ -273,18 +283,20 @@ void PosixKeyboard::wait_for_wake() {
 
 void PosixKeyboard::wake() { terminal_.wake(); }
 
-std::optional<std::pair<int, int>>
-PosixKeyboard::query_cursor_position(std::chrono::milliseconds limit) {
+TerminalAnswers PosixKeyboard::query_terminal(std::chrono::milliseconds limit) {
     start();
     if (!reader_.joinable())
-        return std::nullopt;
+        return {};
     std::unique_lock lock(mutex_);
     query_sent_ = true;
-    cursor_report_.reset();
+    answers_ = {};
     attributes_arrived_ = false;
     lock.unlock();
-    terminal_.write_all("\x1b[6n\x1b[c");
+    if (terminal_.term() == "linux")
+        terminal_.write_all("\x1b[6n\x1b[c");
+    else
+        terminal_.write_all("\x1b[6n\x1b[>c\x1bP$q q\x1b\\\x1b[c");
     lock.lock();
     answered_.wait_for(lock, limit, [this] { return attributes_arrived_; });
-    return cursor_report_;
+    return answers_;
 }

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The whole program: redirected runs byte for byte, and a run in a real
 # terminal (tmux, 80x25) typed through real keys, screen by screen, with the
-# terminal's settings checked after the end. The pane keeps tmux's own TERM:
-# tmux does not capture the colour of cells erased in a background colour.
+# terminal's settings checked after the end. The pane keeps tmux's own TERM,
+# and tmux says what it is: the program erases in background colours there.
+# tmux paints such cells on its clients but its capture drops their colour,
+# so the screens are read as a client shows them: through a second tmux
+# (whose terminfo has no bce, so the first draws them as coloured blanks)
+# attached to the pane's session.
 set -u
 build=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,7 +14,7 @@ program=$build/torvanex
 work=$(mktemp -d)
 socket=torvanex-calc-$$
 failures=0
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+trap 'tmux -L "$socket" kill-server 2>/dev/null; tmux -L "$socket-view" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -49,9 +53,12 @@ check_redirected lf '\n8\n\n' 8 ' 1.999999940395355 '
 
 # --- In tmux: real keys, three screens, the terminal as it was. ---
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s calc "env -u COLORTERM TERM=tmux-256color bash --norc --noprofile" \; \
-    set -g remain-on-exit on
+    set -g remain-on-exit on \; set -g status off
+tmux -L "$socket-view" -f /dev/null new-session -d -x 80 -y 25 -s view \
+    "env -u TMUX tmux -L '$socket' attach -t calc" \; set -g status off
 sleep 0.3
 pane() { tmux -L "$socket" "$@"; }
+pane pipe-pane -t calc -O "cat >> '$work/bytes'"
 pane send-keys -t calc "stty -g > $work/stty.before; clear; $program; echo status=\$? > $work/status" Enter
 wait_for() {  # text to see on the pane
     for _ in $(seq 1 100); do
@@ -60,7 +67,7 @@ wait_for() {  # text to see on the pane
     done
     fail "never saw: $1"; pane capture-pane -t calc -p; return 1
 }
-capture() { pane capture-pane -t calc -p -e -N > "$work/$1.capture"; }
+capture() { tmux -L "$socket-view" capture-pane -t view -p -e -N > "$work/$1.capture"; }
 expect_screen() {  # name
     python3 "$here/tmux_screen.py" "$build" "$work/$1.capture" "$work/$1.expected" || fail "$1 screen"
 }
@@ -112,5 +119,6 @@ cmp -s "$work/stty.before" "$work/stty.after" || fail "stty settings changed"
 [ "$(pane display -t calc -p '#{cursor_flag},#{wrap_flag},#{alternate_on}')" = "1,1,0" ] ||
     fail "terminal modes after the end: $(pane display -t calc -p '#{cursor_flag},#{wrap_flag},#{alternate_on}')"
 
+grep -qE $'\e\\[[0-9]+X' "$work/bytes" || fail "tmux was not told to erase (ECH): the screens were not drawn as tmux can"
 [ "$failures" -eq 0 ] && echo "calculator end to end: all passed"
 exit $((failures > 0))
