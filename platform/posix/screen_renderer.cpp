@@ -297,6 +297,8 @@ void ScreenRenderer::emit_blank_outside(std::string& out) {
 }
 
 void ScreenRenderer::emit_scrolls(std::string& out) {
+    if (!scrolls_pay())
+        scrolls_.clear();
     for (const Scroll& s : scrolls_) {
         int lines = s.bottom - s.top + 1;
         // A scroll of the whole window, or one partly off the terminal, is
@@ -338,6 +340,32 @@ void ScreenRenderer::emit_scrolls(std::string& out) {
         }
     }
     scrolls_.clear();
+}
+
+bool ScreenRenderer::scrolls_pay() const {
+    if (scrolls_.empty())
+        return false;
+    const Scroll& last = scrolls_.back();
+    int count = 0;
+    for (const Scroll& s : scrolls_) {
+        if (s.top != last.top || s.bottom != last.bottom)
+            return true;  // not one region: no estimate, scroll as asked
+        count += s.count;
+    }
+    // The lines the scrolls bring in: painted blanks with bce, else unknown.
+    const bool painted = traits_.erase_fills && columns_ == width_;
+    int unscrolled = 0, scrolled = 0;
+    for (int r = last.top; r <= last.bottom; ++r) {
+        for (int c = 1; c <= shown_columns_; ++c) {
+            const Value b = back_[index(r, c)];
+            unscrolled += b != front_[index(r, c)];
+            if (r + count <= last.bottom)
+                scrolled += b != front_[index(r + count, c)];
+            else
+                scrolled += !painted || b != blank_value(last.attribute);
+        }
+    }
+    return scrolled < unscrolled;
 }
 
 void ScreenRenderer::emit_screen_erase(std::string& out) {

@@ -127,6 +127,9 @@ class ScreenRenderer {
     void build_colour_table();
     void emit_blank_outside(std::string& out);
     void emit_scrolls(std::string& out);
+    // Whether the scrolls leave fewer cells to draw than the screen as it is
+    // (a window whose rows repeat may show already what they would bring).
+    bool scrolls_pay() const;
     void emit_screen_erase(std::string& out);
     // One row's cells against what the terminal shows, columns 1-based.
     struct RowDiff {

@@ -327,6 +327,39 @@ TEST(ScreenRenderer, SendsAWindowScrollAsAScrollOfTheRegion) {
     }
 }
 
+TEST(ScreenRenderer, DrawsInPlaceWhatAScrollWouldOnlyMoveBack) {
+    // Rows that repeat every three, as "Redo from start" leaves them: a
+    // scroll by three brings back what the rows show already.
+    const std::string lines[3] = {"Enter a Value:abc", "", "Redo from start"};
+    auto draw = [](ScreenRenderer& screen, int row, const std::string& text) {
+        screen.fill(row, 1, row, 80, 0x0F);
+        screen.write_cells(row, 1, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+                           0x0F);
+    };
+    for (const TerminalTraits& traits : {bce, plain}) {
+        ScreenRenderer screen(80, 25, traits, 80, 25);
+        TerminalEmulator emulator(80, 25);
+        screen.hide_cursor();
+        screen.fill(1, 1, 25, 80, 0x0F);
+        for (int r = 1; r <= 24; ++r)
+            draw(screen, r, lines[(r - 1) % 3]);
+        std::string bytes = screen.set_up_bytes();
+        screen.render(bytes);
+        emulator.feed(bytes);
+        for (int i = 0; i < 3; ++i)
+            screen.scroll_up(1, 1, 24, 80, 0x0F);
+        draw(screen, 22, lines[0].substr(0, 14));  // the row 24 had before, cut short
+        draw(screen, 23, lines[1]);
+        draw(screen, 24, lines[2]);
+        std::string update;
+        screen.render(update);
+        emulator.feed(update);
+        EXPECT_EQ(update.find("\x1b[1;24r"), std::string::npos) << "a scroll: " << update;
+        EXPECT_LT(update.size(), 40u) << update;
+        EXPECT_TRUE(shows_every_cell(screen, emulator, {"repeat", 80, 25, 80, 25, traits}));
+    }
+}
+
 TEST(ScreenRenderer, RepaintsWhatFitsAfterEachResize) {
     ScreenRenderer screen(80, 25, bce, 80, 25);
     TerminalEmulator emulator(80, 25);
