@@ -12,9 +12,10 @@
 #     keeps background-colour erase off: see below);
 #   - the same session in a real tmux (the bytes its pane received, recorded
 #     with pipe-pane), against xterm-256color;
-#   - the harder session (20 invalid lines, "abc" Enter, each key typed on its
-#     own, then 27 Enter, Enter) against its ideal diff, computed by pty_bytes
-#     from the same bytes (see tools/pty_bytes.cpp).
+#   - the harder session (20 invalid lines, "abc" Enter, then 27 Enter,
+#     Enter), each line arriving in one write, and each key typed on its own,
+#     against its ideal diff, computed by pty_bytes from the same bytes (see
+#     tools/pty_bytes.cpp).
 #
 # Prints markdown table rows: | figure | measured | anchor | ratio | goal |
 # (medians of ROUNDS rounds; the bytes vary only where a key arrives while an
@@ -45,7 +46,10 @@ real_tmux() {
         sleep 0.4
         tmux -L "$socket" send-keys -t S "$step"
     done
-    sleep 0.8
+    for _ in $(seq 100); do
+        [ "$(tmux -L "$socket" display -p -t S '#{pane_dead}')" = 1 ] && break
+        sleep 0.1
+    done
     [ "$(tmux -L "$socket" display -p -t S '#{pane_dead_status}')" = 0 ] ||
         echo "the session in tmux did not end normally" >&2
     tmux -L "$socket" kill-server 2>/dev/null || true
@@ -58,6 +62,7 @@ for round in $(seq "$rounds"); do
     "$build/pty_bytes" --total --term tmux-256color "$build/torvanex" >> "$work/tmux-silent"
     "$build/pty_bytes" --total --term screen-256color "$build/torvanex" >> "$work/screen"
     real_tmux >> "$work/tmux-real"
+    "$build/pty_bytes" --total --harder --lines "$build/torvanex" >> "$work/harder-lines"
     "$build/pty_bytes" --total --harder "$build/torvanex" >> "$work/harder"
     "$build/pty_bytes" --total --harder --tmux --term tmux-256color "$build/torvanex" >> "$work/harder-tmux"
 done
@@ -88,8 +93,10 @@ row("terminal bytes, three screens, TERM=tmux-256color, no answer (drawn as befo
     column("tmux-silent"), "xterm-256color", xterm, "— (no erase known to work)")
 row("terminal bytes, three screens, TERM=screen-256color",
     column("screen"), "xterm-256color", xterm, "— (screen: no bce, see README)")
-row("terminal bytes, harder session (20 × \"abc\" Enter, then 27), xterm-256color",
+row("terminal bytes, harder session (20 × \"abc\" Enter, then 27), a line per write, xterm-256color",
+    column("harder-lines"), "ideal diff", column("harder-lines", 1), "≤ 1.1×")
+row("terminal bytes, harder session, a key per write, xterm-256color",
     column("harder"), "ideal diff", column("harder", 1), "≤ 1.1×")
-row("terminal bytes, harder session, TERM=tmux-256color as tmux 3.3",
+row("terminal bytes, harder session, a key per write, TERM=tmux-256color as tmux 3.3",
     column("harder-tmux"), "ideal diff", column("harder-tmux", 1), "≤ 1.1×")
 PY

@@ -15,6 +15,8 @@
 // --harder (the session types 20 invalid lines, "abc" Enter, at the value
 // prompt before 27: "Redo from start" and the window scrolling), which also
 // prints the ideal diff of the session beside the bytes sent (below);
+// --lines (with --harder: each invalid line arrives in one write, "abc\r",
+// as a paste or a fast typist sends it);
 // --total (prints only the total, or the total and the ideal, on one line).
 //
 // The ideal diff replays the bytes into a terminal emulator and takes the
@@ -148,15 +150,13 @@ int content_bound(bool print) {
 
 // ---- the ideal diff ---------------------------------------------------------
 
-struct Look {  // a cell as it looks: a blank shows its background alone
+// A cell as the terminal holds it. A blank's foreground counts too: a
+// terminal draws the cursor over a cell in that colour.
+struct Look {
     char32_t character;
     int foreground, background;
     bool blink;
-    bool operator==(const Look& o) const {
-        if (character != o.character || background != o.background)
-            return false;
-        return character == U' ' || (foreground == o.foreground && blink == o.blink);
-    }
+    bool operator==(const Look& o) const = default;
 };
 
 using Shown = std::vector<Look>;  // rows x 80, row-major
@@ -186,6 +186,8 @@ struct Pen {
     bool known = false;
 };
 
+int csi_count_length(int n) { return n == 1 ? 3 : 3 + digits(n); }  // ESC [ n A and the like
+
 int move_cost(const Pen& pen, int row, int column) {
     int cup = row == 1 && column == 1 ? 3
               : column == 1           ? 3 + digits(row)
@@ -194,22 +196,28 @@ int move_cost(const Pen& pen, int row, int column) {
         return cup;
     if (pen.row == row && pen.column == column)
         return 0;
-    if (pen.row == row && column == 1)
-        return 1;  // CR
-    if (pen.row == row && column > pen.column)
-        return std::min(cup, column - pen.column == 1 ? 3 : 3 + digits(column - pen.column));
-    if (pen.row + 1 == row && column == 1 && pen.row != window_rows)
-        return 2;  // CR LF
-    return cup;
+    // Across: CR to the first column, else CUF or CUB (BS for one back).
+    int across = 0;
+    if (column == 1 && pen.column != 1)
+        across = 1;
+    else if (column != pen.column)
+        across = column == pen.column - 1 ? 1 : csi_count_length(std::abs(column - pen.column));
+    // Up or down: CUU, CUD, or line feeds to the first column that cannot
+    // scroll (not past the window's last row).
+    int vertical = 0;
+    if (row < pen.row) {
+        vertical = csi_count_length(pen.row - row);
+    } else if (row > pen.row) {
+        vertical = csi_count_length(row - pen.row);
+        if (column == 1 && (pen.row >= window_rows || row <= window_rows))
+            vertical = std::min(vertical, row - pen.row);  // CR, then LFs
+    }
+    return std::min(cup, across + vertical);
 }
 
 bool same_colours(const Pen& pen, const Look& l) {
-    if (!pen.known)
-        return false;
-    if (pen.colours.background != l.background)
-        return false;
-    return l.character == U' ' ||
-           (pen.colours.foreground == l.foreground && pen.colours.blink == l.blink);
+    return pen.known && pen.colours.foreground == l.foreground &&
+           pen.colours.background == l.background && pen.colours.blink == l.blink;
 }
 
 void take_colours(Pen& pen, const Look& l, int& bytes) {
@@ -321,6 +329,33 @@ struct Ideal {
                 scrolled_best = true;
             }
         }
+        // ED in the colour of the most blanks, then what differs from it.
+        std::vector<std::pair<Look, int>> blanks;
+        for (const Look& l : to) {
+            if (l.character != U' ')
+                continue;
+            auto it = std::find_if(blanks.begin(), blanks.end(),
+                                   [&](const auto& b) { return b.first == l; });
+            if (it == blanks.end())
+                blanks.push_back({l, 1});
+            else
+                ++it->second;
+        }
+        if (!blanks.empty()) {
+            const Look erased =
+                std::max_element(blanks.begin(), blanks.end(), [](const auto& a, const auto& b) {
+                    return a.second < b.second;
+                })->first;
+            Pen p = pen;
+            int bytes = 4;  // ESC [ 2 J, the cursor stays
+            take_colours(p, erased, bytes);
+            bytes += screen_cost(p, Shown(to.size(), erased), to);
+            if (bytes < best) {
+                best = bytes;
+                best_pen = p;
+                scrolled_best = false;
+            }
+        }
         if (scrolled_best)
             region_set = true;
         pen = best_pen;
@@ -380,8 +415,9 @@ using Clock = std::chrono::steady_clock;
 
 struct Options {
     const char* term = "xterm-256color";
-    bool tmux = false;    // answers the secondary device attributes as tmux
-    bool harder = false;  // 20 invalid lines before the value
+    bool tmux = false;         // answers the secondary device attributes as tmux
+    bool harder = false;       // 20 invalid lines before the value
+    bool whole_lines = false;  // each of them in one write
     bool total_only = false;
 };
 
@@ -451,13 +487,17 @@ struct Phase {
     std::string keys;  // typed once the program is quiet; empty: the start
 };
 
-std::vector<Phase> session(bool harder) {
+std::vector<Phase> session(const Options& options) {
     std::vector<Phase> phases = {{"start and title screen", ""}, {"Enter", "\r"}};
-    if (harder) {
+    const char* name = "\"abc\" Enter x 20";
+    if (options.harder && options.whole_lines) {
+        for (int line = 0; line < 20; ++line)
+            phases.push_back({line == 0 ? name : "", "abc\r"});
+    } else if (options.harder) {
         // Each key on its own, as typed: "Redo from start" after each Enter.
         for (int line = 0; line < 20; ++line)
             for (const char* key : {"a", "b", "c", "\r"})
-                phases.push_back({line == 0 && key[0] == 'a' ? "\"abc\" Enter x 20" : "", key});
+                phases.push_back({line == 0 && key[0] == 'a' ? name : "", key});
     }
     for (Phase p : std::initializer_list<Phase>{
              {"\"2\"", "2"}, {"\"7\"", "7"}, {"Enter", "\r"}, {"Enter, the end", "\r"}})
@@ -495,7 +535,7 @@ int measure(const char* program, const char* record, const Options& options) {
     };
     if (!options.total_only)
         std::printf("bytes written to the terminal, by step:\n");
-    for (const Phase& phase : session(options.harder)) {
+    for (const Phase& phase : session(options)) {
         if (!phase.name.empty()) {
             print_step();
             step = phase.name;
@@ -548,14 +588,17 @@ int main(int argc, char** argv) {
             options.tmux = true;
         else if (std::strcmp(argv[i], "--harder") == 0)
             options.harder = true;
+        else if (std::strcmp(argv[i], "--lines") == 0)
+            options.whole_lines = true;
         else if (std::strcmp(argv[i], "--total") == 0)
             options.total_only = true;
         else
             break;
     }
     if (argc - i < 1 || argc - i > 2) {
-        std::fprintf(stderr, "usage: pty_bytes [--term NAME] [--tmux] [--harder] [--total] "
-                             "PROGRAM [RECORD] | pty_bytes --bound\n");
+        std::fprintf(stderr,
+                     "usage: pty_bytes [--term NAME] [--tmux] [--harder [--lines]] [--total] "
+                     "PROGRAM [RECORD] | pty_bytes --bound\n");
         return 2;
     }
     return measure(argv[i], argc - i == 2 ? argv[i + 1] : nullptr, options);

@@ -342,6 +342,28 @@ void ScreenRenderer::emit_scrolls(std::string& out) {
     scrolls_.clear();
 }
 
+// About the bytes that bring a row of the terminal from `from` to `to`: a
+// move and a colour per run of changed cells, then its glyphs, or one erase
+// for a run of blanks where erasing paints.
+int ScreenRenderer::estimated_row_cost(const Value* to, const Value* from) const {
+    int bytes = 0;
+    for (int c = 0; c < shown_columns_;) {
+        if (to[c] == from[c]) {
+            ++c;
+            continue;
+        }
+        int end = c;
+        bool blanks = true;
+        while (end < shown_columns_ && to[end] != from[end]) {
+            blanks = blanks && is_blank(drawn(to[end]));
+            ++end;
+        }
+        bytes += 6 + (traits_.erase_fills && blanks ? 4 : end - c);
+        c = end;
+    }
+    return bytes;
+}
+
 bool ScreenRenderer::scrolls_pay() const {
     if (scrolls_.empty())
         return false;
@@ -354,16 +376,14 @@ bool ScreenRenderer::scrolls_pay() const {
     }
     // The lines the scrolls bring in: painted blanks with bce, else unknown.
     const bool painted = traits_.erase_fills && columns_ == width_;
-    int unscrolled = 0, scrolled = 0;
+    std::vector<Value> incoming(static_cast<std::size_t>(width_),
+                                painted ? blank_value(last.attribute) : unknown);
+    int unscrolled = 0, scrolled = 8;  // the region, the move, the line feeds
     for (int r = last.top; r <= last.bottom; ++r) {
-        for (int c = 1; c <= shown_columns_; ++c) {
-            const Value b = back_[index(r, c)];
-            unscrolled += b != front_[index(r, c)];
-            if (r + count <= last.bottom)
-                scrolled += b != front_[index(r + count, c)];
-            else
-                scrolled += !painted || b != blank_value(last.attribute);
-        }
+        const Value* to = &back_[index(r, 1)];
+        unscrolled += estimated_row_cost(to, &front_[index(r, 1)]);
+        scrolled += estimated_row_cost(to, r + count <= last.bottom ? &front_[index(r + count, 1)]
+                                                                    : incoming.data());
     }
     return scrolled < unscrolled;
 }

@@ -130,6 +130,7 @@ class ScreenRenderer {
     // Whether the scrolls leave fewer cells to draw than the screen as it is
     // (a window whose rows repeat may show already what they would bring).
     bool scrolls_pay() const;
+    int estimated_row_cost(const Value* to, const Value* from) const;
     void emit_screen_erase(std::string& out);
     // One row's cells against what the terminal shows, columns 1-based.
     struct RowDiff {

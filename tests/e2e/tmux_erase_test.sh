@@ -5,8 +5,9 @@
 # paints such cells: the screens as a client of tmux shows them, read through
 # a second tmux attached to the pane's session (its terminfo has no bce, so
 # the first draws erased cells as coloured blanks there, which it captures),
-# checked cell by cell: the blue title rows, and the window after 20 lines of
-# "Redo from start" have scrolled it, every blank in black.
+# checked cell by cell: the window after 20 lines of "Redo from start" have
+# scrolled it, every blank in black (calculator_test.sh reads the three
+# screens the same way).
 set -u
 build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -40,14 +41,6 @@ expect_view() {  # name: the client's view against $work/name.expected
 }
 
 wait_for "< Press Enter to Continue >?"
-cat > "$work/title.expected" <<'SPANS'
-blank 7 0
-1 1 15 1 0 "                This Program will Figure Out A Cube Root!                       "
-2 1 15 1 0 "        Written in Amber Logic 4.5 -- Front Header Done by Tobias Wrenley       "
-3 1 15 1 0 "This Program was Not Written by Tobias Wrenley! This was done by the AL Corp    "
-5 1 15 0 0 "< Press Enter to Continue >? "
-SPANS
-expect_view title
 
 tmux -L "$socket" send-keys -t calc Enter
 wait_for "Enter a Value:"
@@ -70,7 +63,7 @@ tmux -L "$socket" send-keys -t calc 2 7 Enter
 wait_for "Press < Enter > Please?"
 sleep 0.2
 tmux -L "$socket" send-keys -t calc Enter
-for _ in $(seq 50); do
+for _ in $(seq 200); do  # a loaded tmux may take seconds to see the end
     [ "$(tmux -L "$socket" display -p -t calc '#{pane_dead}')" = 1 ] && break
     sleep 0.1
 done
