@@ -162,6 +162,7 @@ void ScreenRenderer::set_terminal_size(int columns, int rows) {
     at_row_ = at_column_ = 0;
     region_top_ = region_bottom_ = -1;  // terminals reset the margins on a resize, or not
     blank_outside_owed_ = true;
+    restore_changed_ = true;  // the terminal's last row moved
 }
 
 void ScreenRenderer::forget_terminal() {

@@ -437,12 +437,14 @@ TEST(ScreenRenderer, LeavesTheCursorBelowTheLastTextOnEveryWayOut) {
         bool mid_update;
         int cursor_row;  // where the restore leaves it, at column 1
         int scrolled;    // lines the restore scrolls off the top
+        int rows = 25;   // the terminal's, after a resize where not 25
     };
     const Case cases[] = {
         {"text on row 3, the cursor left on row 10", 3, false, 4, 0},
         {"text on the terminal's last row", 25, false, 25, 1},
         {"a signal in the middle of an update", 12, true, 13, 0},
         {"blanks only", 0, false, 1, 0},
+        {"text on the last row of a terminal resized to 20 rows", 20, false, 20, 1, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -456,8 +458,17 @@ TEST(ScreenRenderer, LeavesTheCursorBelowTheLastTextOnEveryWayOut) {
         screen.show_cursor(overwrite_cursor);
         std::string bytes = screen.set_up_bytes();
         screen.render(bytes);
+        if (c.rows != 25) {  // the last text's row stays; the terminal's last row moves
+            emulator.feed(bytes);
+            bytes.clear();
+            screen.take_restore_changed();
+            emulator.resize(80, c.rows);
+            screen.set_terminal_size(80, c.rows);
+            screen.render(bytes);
+        }
         if (c.mid_update)
             bytes.resize(bytes.size() / 2);
+        EXPECT_TRUE(screen.take_restore_changed());
         bytes += screen.restore_bytes(c.mid_update);
         emulator.feed(bytes);
         EXPECT_EQ(emulator.cursor_row(), c.cursor_row);
