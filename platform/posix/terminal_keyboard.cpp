@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/posix/terminal.h"
 #include "platform/posix/terminal_display.h"
@@ -292,10 +293,19 @@ TerminalAnswers PosixKeyboard::query_terminal(std::chrono::milliseconds limit) {
     answers_ = {};
     attributes_arrived_ = false;
     lock.unlock();
-    if (terminal_.term() == "linux")
-        terminal_.write_all("\x1b[6n\x1b[c");
-    else
-        terminal_.write_all("\x1b[6n\x1b[>c\x1bP$q q\x1b\\\x1b[c");
+    // The Linux console of older kernels prints the last bytes of what it
+    // does not know; screen writes a DCS's contents as text to the terminal
+    // it runs on (TERM=screen..., or STY where TERM was set otherwise).
+    const std::string& term = terminal_.term();
+    const bool linux_console = term == "linux";
+    const bool in_screen = term.starts_with("screen") || std::getenv("STY") != nullptr;
+    std::string queries = "\x1b[6n";
+    if (!linux_console)
+        queries += "\x1b[>c";
+    if (!linux_console && !in_screen)
+        queries += "\x1bP$q q\x1b\\";
+    queries += "\x1b[c";
+    terminal_.write_all(queries);
     lock.lock();
     answered_.wait_for(lock, limit, [this] { return attributes_arrived_; });
     return answers_;

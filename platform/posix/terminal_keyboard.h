@@ -70,7 +70,8 @@ class PosixKeyboard : public Keyboard {
     // sent, and nothing answered, when keys are not read. An answer arriving
     // after `limit` but before the primary attributes' is still taken as an
     // answer, not as a key. The Linux console is asked only the first and
-    // the last: older kernels print the others' final bytes.
+    // the last (older kernels print the others' final bytes); screen is not
+    // asked the cursor style (it writes a DCS's contents to its own terminal).
     TerminalAnswers query_terminal(std::chrono::milliseconds limit);
 
     // Typed text that the PC character set cannot hold is dropped with a

@@ -298,6 +298,7 @@ TEST(PosixKeyboard, AHangUpEndsTheInputOnceTheKeysTypedBeforeAreTaken) {
 
 TEST(PosixKeyboard, TheQueryReturnsTheAnswersAndKeepsTheKeysTypedBeforeThem) {
     ScopedEnv term("TERM", "xterm-256color");
+    ScopedEnv not_in_screen("STY", nullptr);
     KeyboardOnPty on;
     const std::string queries = "\x1b[6n\x1b[>c\x1bP$q q\x1b\\\x1b[c";
     std::thread emulator([&] {
@@ -325,10 +326,12 @@ TEST(PosixKeyboard, NoAnswerToTheQueryIsNoAnswerWithinTheLimit) {
     const Case cases[] = {
         {"tmux-256color", "\x1b[6n\x1b[>c\x1bP$q q\x1b\\\x1b[c"},
         {"linux", "\x1b[6n\x1b[c"},  // the console would print the others' last bytes
+        {"screen-256color", "\x1b[6n\x1b[>c\x1b[c"},  // screen would print the DCS's contents
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.term);
         ScopedEnv term("TERM", c.term);
+        ScopedEnv not_in_screen("STY", nullptr);
         KeyboardOnPty on;
         TerminalAnswers answers = on.keyboard.query_terminal(100ms);
         EXPECT_FALSE(answers.position.has_value());
