@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 
 namespace {
 
@@ -619,24 +620,36 @@ void ScreenRenderer::move_to(std::string& out, int row, int column) {
     at_column_ = column;
 }
 
+bool ScreenRenderer::vertical_move_stays_free(int row) const {
+    // CUU and CUD stop at the scroll region's margins when they start inside it.
+    if (region_top_ < 0)
+        return false;  // after a resize the margins are not known
+    const int top = region_top_ > 0 ? region_top_ : 1;
+    const int bottom = region_bottom_ > 0 ? region_bottom_ : rows_;
+    if (row < at_row_)
+        return !(at_row_ >= top && row < top);
+    return !(at_row_ <= bottom && row > bottom);
+}
+
 void ScreenRenderer::append_move(std::string& out, int row, int column) const {
     std::string best;
     append_cup(best, row, column);
     if (at_row_ > 0) {
         std::string alt;
-        if (row == at_row_) {
-            if (column == 1)
+        if (row == at_row_ + 1 && column == 1 && row <= rows_ &&
+            at_row_ != (region_bottom_ > 0 ? region_bottom_ : rows_) && region_bottom_ >= 0) {
+            alt = "\r\n";  // a line feed that cannot scroll: not on the region's last line
+        } else if (row == at_row_ || vertical_move_stays_free(row)) {
+            if (column == 1 && at_column_ != 1)
                 alt = "\r";
             else if (column > at_column_)
                 append_csi_count(alt, column - at_column_, 'C');
             else if (column == at_column_ - 1)
                 alt = "\b";
-            else
+            else if (column < at_column_)
                 append_csi_count(alt, at_column_ - column, 'D');
-        } else if (row == at_row_ + 1 && column == 1 && row <= rows_ &&
-                   at_row_ != (region_bottom_ > 0 ? region_bottom_ : rows_) &&
-                   region_bottom_ >= 0) {
-            alt = "\r\n";  // a line feed that cannot scroll: not on the region's last line
+            if (row != at_row_)
+                append_csi_count(alt, std::abs(row - at_row_), row < at_row_ ? 'A' : 'B');
         }
         if (!alt.empty() && alt.size() < best.size())
             best = alt;

@@ -162,6 +162,7 @@ class ScreenRenderer {
     void emit_glyph(std::string& out, Value v);
     void move_to(std::string& out, int row, int column);
     void append_move(std::string& out, int row, int column) const;
+    bool vertical_move_stays_free(int row) const;
     std::string shape_bytes(CursorShape shape) const;
 
     int width_, height_;
