@@ -55,9 +55,9 @@ int main(int argc, char** argv) {
     static PosixKeyboard keyboard(terminal);
     static PosixHost host;
     add_keyboard_modes(display);
-    // The start position's query waits for the terminal's answers at most this long.
-    display.set_cursor_query(
-        [] { return keyboard.query_cursor_position(std::chrono::milliseconds{500}); });
+    // The start-up queries wait for the terminal's answers at most this long.
+    display.set_terminal_query(
+        [] { return keyboard.query_terminal(std::chrono::milliseconds{500}); });
     keyboard.set_beep([] { display.beep(); });
     install_platform(&display, &keyboard, &host);
 

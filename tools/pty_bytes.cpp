@@ -4,10 +4,32 @@
 // plays the terminal: it answers the cursor-position and device-attributes
 // queries, and types each key once the program has gone quiet.
 //
-//   pty_bytes PROGRAM [RECORD]   runs PROGRAM, prints the byte counts, and
+//   pty_bytes [OPTIONS] PROGRAM [RECORD]
+//                                runs PROGRAM, prints the byte counts, and
 //                                writes every byte it sent to RECORD
 //   pty_bytes --bound            prints the lower bound for the content of
 //                                the three screens
+//
+// Options: --term NAME (the TERM the program gets); --tmux (the terminal
+// answers the secondary device attributes as tmux 3.3 does, >84;0;0c);
+// --harder (the session types 20 invalid lines, "abc" Enter, at the value
+// prompt before 27: "Redo from start" and the window scrolling), which also
+// prints the ideal diff of the session beside the bytes sent (below);
+// --lines (with --harder: each invalid line arrives in one write, "abc\r",
+// as a paste or a fast typist sends it);
+// --total (prints only the total, or the total and the ideal, on one line).
+//
+// The ideal diff replays the bytes into a terminal emulator and takes the
+// screens after each update; between two screens it counts what the fewest
+// bytes to go from one to the other would be: a scroll of the window's
+// region where the new screen is the old one moved up (the region set once,
+// a move to its last row, a line feed per line), then for every run of
+// changed cells the shortest cursor move, one full SGR state per change of
+// colour, the glyphs, ECH for a long run of blanks and EL for blanks to the
+// end of a row (the terminal erases in the current colour), and a move to
+// where the cursor waits. The bytes outside the updates (the queries, the
+// set-up, the restore) and the cursor's shape and visibility inside them are
+// counted as the program sent them.
 //
 // The bound: the three screens as the run leaves them, each drawn after one
 // erase in its background, with the fewest bytes the terminal needs: every
@@ -20,6 +42,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +53,7 @@
 
 #include "calculator/screen_texts.h"
 #include "platform/posix/screen_renderer.h"
+#include "tests/support/terminal_emulator.h"
 
 namespace {
 
@@ -124,9 +148,278 @@ int content_bound(bool print) {
     return total;
 }
 
+// ---- the ideal diff ---------------------------------------------------------
+
+// A cell as the terminal holds it. A blank's foreground counts too: a
+// terminal draws the cursor over a cell in that colour.
+struct Look {
+    char32_t character;
+    int foreground, background;
+    bool blink;
+    bool operator==(const Look& o) const = default;
+};
+
+using Shown = std::vector<Look>;  // rows x 80, row-major
+
+constexpr int screen_columns = 80, screen_rows = 25, window_rows = 24;
+
+Shown shown(const TerminalEmulator& e) {
+    Shown cells;
+    for (int r = 1; r <= screen_rows; ++r)
+        for (int c = 1; c <= screen_columns; ++c) {
+            EmulatedCell cell = e.cell(r, c);
+            cells.push_back({cell.character, cell.foreground, cell.background, cell.blink});
+        }
+    return cells;
+}
+
+int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+
+int utf8_length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
+// The full SGR state, as the display sends it: ESC [ 0 ; [5 ;] fg ; bg m.
+int sgr_length(const Look& l) { return 10 + (l.blink ? 2 : 0); }
+
+struct Pen {
+    int row = 0, column = 0;  // 0: not known
+    Look colours{U' ', -2, -2, false};
+    bool known = false;
+};
+
+int csi_count_length(int n) { return n == 1 ? 3 : 3 + digits(n); }  // ESC [ n A and the like
+
+int move_cost(const Pen& pen, int row, int column) {
+    int cup = row == 1 && column == 1 ? 3
+              : column == 1           ? 3 + digits(row)
+                                      : 4 + digits(row) + digits(column);
+    if (pen.row == 0)
+        return cup;
+    if (pen.row == row && pen.column == column)
+        return 0;
+    // Across: CR to the first column, else CUF or CUB (BS for one back).
+    int across = 0;
+    if (column == 1 && pen.column != 1)
+        across = 1;
+    else if (column != pen.column)
+        across = column == pen.column - 1 ? 1 : csi_count_length(std::abs(column - pen.column));
+    // Up or down: CUU, CUD, or line feeds to the first column that cannot
+    // scroll (not past the window's last row).
+    int vertical = 0;
+    if (row < pen.row) {
+        vertical = csi_count_length(pen.row - row);
+    } else if (row > pen.row) {
+        vertical = csi_count_length(row - pen.row);
+        if (column == 1 && (pen.row >= window_rows || row <= window_rows))
+            vertical = std::min(vertical, row - pen.row);  // CR, then LFs
+    }
+    return std::min(cup, across + vertical);
+}
+
+bool same_colours(const Pen& pen, const Look& l) {
+    return pen.known && pen.colours.foreground == l.foreground &&
+           pen.colours.background == l.background && pen.colours.blink == l.blink;
+}
+
+void take_colours(Pen& pen, const Look& l, int& bytes) {
+    if (same_colours(pen, l))
+        return;
+    bytes += sgr_length(l);
+    pen.colours = l;
+    pen.known = true;
+}
+
+// The fewest bytes that bring one row from `from` to `to`.
+int row_cost(Pen& pen, int row, const Look* from, const Look* to) {
+    int bytes = 0;
+    int c = 0;
+    while (c < screen_columns) {
+        if (from[c] == to[c]) {
+            ++c;
+            continue;
+        }
+        // Blanks to the end of the row: EL.
+        int blanks = 0;
+        while (c + blanks < screen_columns && to[c + blanks].character == U' ' &&
+               to[c + blanks].background == to[c].background)
+            ++blanks;
+        if (blanks > 0 && c + blanks == screen_columns && blanks > 3) {
+            bytes += move_cost(pen, row, c + 1);
+            take_colours(pen, to[c], bytes);
+            bytes += 3;
+            pen.row = row;
+            pen.column = c + 1;
+            break;
+        }
+        if (blanks >= 8) {  // ECH, the cursor stays
+            bytes += move_cost(pen, row, c + 1);
+            take_colours(pen, to[c], bytes);
+            bytes += 3 + digits(blanks);
+            pen.row = row;
+            pen.column = c + 1;
+            c += blanks;
+            continue;
+        }
+        // A short gap of unchanged cells in the pen's colours costs less drawn than moved.
+        if (pen.row == row && pen.column - 1 < c && pen.column > 0) {
+            int gap = 0;
+            bool bridge = true;
+            for (int g = pen.column - 1; g < c; ++g) {
+                if (!same_colours(pen, to[g]))
+                    bridge = false;
+                gap += utf8_length(to[g].character);
+            }
+            if (bridge && gap < move_cost(pen, row, c + 1)) {
+                bytes += gap;
+                pen.column = c + 1;
+            }
+        }
+        bytes += move_cost(pen, row, c + 1);
+        take_colours(pen, to[c], bytes);
+        bytes += utf8_length(to[c].character);
+        pen.row = row;
+        pen.column = c + 2;
+        ++c;
+    }
+    return bytes;
+}
+
+int screen_cost(Pen& pen, const Shown& from, const Shown& to) {
+    int bytes = 0;
+    for (int r = 0; r < screen_rows; ++r)
+        bytes += row_cost(pen, r + 1, &from[r * screen_columns], &to[r * screen_columns]);
+    return bytes;
+}
+
+// The old window moved up by `lines`, the lines coming in blank in `colours`.
+Shown scrolled(const Shown& from, int lines, const Look& colours) {
+    Shown moved = from;
+    for (int r = 0; r < window_rows; ++r)
+        for (int c = 0; c < screen_columns; ++c)
+            moved[r * screen_columns + c] =
+                r + lines < window_rows ? from[(r + lines) * screen_columns + c]
+                                        : Look{U' ', colours.foreground, colours.background, false};
+    return moved;
+}
+
+struct Ideal {
+    bool region_set = false;
+    Pen pen;
+    Shown screen = Shown(screen_columns * screen_rows, Look{U' ', -1, -1, false});
+
+    // The content bytes of one update that brings the terminal to `to`,
+    // its cursor waiting at (row, column) when shown.
+    int update(const Shown& to, bool cursor_shown, int row, int column) {
+        Pen plain_pen = pen;
+        int best = screen_cost(plain_pen, screen, to);
+        Pen best_pen = plain_pen;
+        bool scrolled_best = false;
+        for (int lines = 1; lines < window_rows; ++lines) {
+            Pen p = pen;
+            int bytes = region_set ? 0 : 8;  // ESC [ 1 ; 2 4 r, which homes the cursor
+            if (!region_set)
+                p.row = p.column = 1;
+            bytes += move_cost(p, window_rows, 1) + lines;
+            p.row = window_rows;
+            p.column = 1;
+            const Look incoming = p.known ? p.colours : Look{U' ', -1, -1, false};
+            bytes += screen_cost(p, scrolled(screen, lines, incoming), to);
+            if (bytes < best) {
+                best = bytes;
+                best_pen = p;
+                scrolled_best = true;
+            }
+        }
+        // ED in the colour of the most blanks, then what differs from it.
+        std::vector<std::pair<Look, int>> blanks;
+        for (const Look& l : to) {
+            if (l.character != U' ')
+                continue;
+            auto it = std::find_if(blanks.begin(), blanks.end(),
+                                   [&](const auto& b) { return b.first == l; });
+            if (it == blanks.end())
+                blanks.push_back({l, 1});
+            else
+                ++it->second;
+        }
+        if (!blanks.empty()) {
+            const Look erased =
+                std::max_element(blanks.begin(), blanks.end(), [](const auto& a, const auto& b) {
+                    return a.second < b.second;
+                })->first;
+            Pen p = pen;
+            int bytes = 4;  // ESC [ 2 J, the cursor stays
+            take_colours(p, erased, bytes);
+            bytes += screen_cost(p, Shown(to.size(), erased), to);
+            if (bytes < best) {
+                best = bytes;
+                best_pen = p;
+                scrolled_best = false;
+            }
+        }
+        if (scrolled_best)
+            region_set = true;
+        pen = best_pen;
+        if (cursor_shown) {
+            best += move_cost(pen, row, column);
+            pen.row = row;
+            pen.column = column;
+        }
+        screen = to;
+        return best;
+    }
+};
+
+// The cursor's shape and visibility, which the ideal sends as the program did.
+std::size_t cursor_sequences(std::string_view update) {
+    std::size_t bytes = 0;
+    for (std::string_view s : {"\x1b[?25h", "\x1b[?25l", "\x1b[0 q", "\x1b[1 q", "\x1b[2 q",
+                               "\x1b[3 q", "\x1b[4 q", "\x1b[5 q", "\x1b[6 q"}) {
+        for (std::size_t at = update.find(s); at != std::string_view::npos;
+             at = update.find(s, at + 1))
+            bytes += s.size();
+    }
+    return bytes;
+}
+
+// The ideal session: the program's own bytes outside the updates and for the
+// cursor, and the ideal diff of each update's content.
+std::size_t ideal_bytes(const std::string& received) {
+    TerminalEmulator emulator(screen_columns, screen_rows);
+    Ideal ideal;
+    std::size_t total = 0;
+    std::size_t at = 0;
+    constexpr std::string_view open = "\x1b[?2026h", close = "\x1b[?2026l";
+    for (;;) {
+        std::size_t begin = received.find(open, at);
+        if (begin == std::string::npos)
+            break;
+        std::size_t end = received.find(close, begin);
+        if (end == std::string::npos)
+            break;
+        end += close.size();
+        total += begin - at;  // queries, set-up: as sent
+        std::string_view update(received.data() + begin, end - begin);
+        emulator.feed(received.substr(at, end - at));
+        total += open.size() + close.size() + cursor_sequences(update);
+        const int content = ideal.update(shown(emulator), emulator.cursor_visible(),
+                                         emulator.cursor_row(), emulator.cursor_column());
+        total += static_cast<std::size_t>(content);
+        at = end;
+    }
+    return total + (received.size() - at);  // the restore: as sent
+}
+
 // ---- the run ------------------------------------------------------------------
 
 using Clock = std::chrono::steady_clock;
+
+struct Options {
+    const char* term = "xterm-256color";
+    bool tmux = false;         // answers the secondary device attributes as tmux
+    bool harder = false;       // 20 invalid lines before the value
+    bool whole_lines = false;  // each of them in one write
+    bool total_only = false;
+};
 
 struct Run {
     int master = -1;
@@ -134,21 +427,37 @@ struct Run {
     std::string received;      // everything the program wrote
     std::size_t answered = 0;  // how far the queries in it were answered
     bool ended = false;
+    bool tmux = false;
 };
 
 // Answers the queries a terminal answers: the cursor position (row 1, column 1)
-// and the primary device attributes (a VT220 with colour).
+// and the primary device attributes (a VT220 with colour); as tmux, the
+// secondary device attributes too. The cursor style query has no answer.
 void answer_queries(Run& run) {
+    struct Query {
+        std::string_view asked, answer;
+    };
+    const Query queries[] = {
+        {"\x1b[6n", "\x1b[1;1R"},
+        {"\x1b[>c", run.tmux ? "\x1b[>84;0;0c" : ""},
+        {"\x1b[c", "\x1b[?62;22c"},
+    };
     for (;;) {
-        std::size_t cpr = run.received.find("\x1b[6n", run.answered);
-        std::size_t da1 = run.received.find("\x1b[c", run.answered);
-        std::size_t next = std::min(cpr, da1);
-        if (next == std::string::npos)
+        const Query* next = nullptr;
+        std::size_t next_at = std::string::npos;
+        for (const Query& q : queries) {
+            std::size_t at = run.received.find(q.asked, run.answered);
+            if (at < next_at) {
+                next_at = at;
+                next = &q;
+            }
+        }
+        if (next == nullptr)
             return;
-        std::string_view answer = next == cpr ? "\x1b[1;1R" : "\x1b[?62;22c";
-        if (::write(run.master, answer.data(), answer.size()) < 0)
+        if (!next->answer.empty() &&
+            ::write(run.master, next->answer.data(), next->answer.size()) < 0)
             return;
-        run.answered = next + (next == cpr ? 4 : 3);
+        run.answered = next_at + next->asked.size();
     }
 }
 
@@ -173,8 +482,32 @@ void read_until_quiet(Run& run, std::chrono::milliseconds quiet, std::chrono::se
     }
 }
 
-int measure(const char* program, const char* record) {
+struct Phase {
+    std::string name;
+    std::string keys;  // typed once the program is quiet; empty: the start
+};
+
+std::vector<Phase> session(const Options& options) {
+    std::vector<Phase> phases = {{"start and title screen", ""}, {"Enter", "\r"}};
+    const char* name = "\"abc\" Enter x 20";
+    if (options.harder && options.whole_lines) {
+        for (int line = 0; line < 20; ++line)
+            phases.push_back({line == 0 ? name : "", "abc\r"});
+    } else if (options.harder) {
+        // Each key on its own, as typed: "Redo from start" after each Enter.
+        for (int line = 0; line < 20; ++line)
+            for (const char* key : {"a", "b", "c", "\r"})
+                phases.push_back({line == 0 && key[0] == 'a' ? name : "", key});
+    }
+    for (Phase p : std::initializer_list<Phase>{
+             {"\"2\"", "2"}, {"\"7\"", "7"}, {"Enter", "\r"}, {"Enter, the end", "\r"}})
+        phases.push_back(p);
+    return phases;
+}
+
+int measure(const char* program, const char* record, const Options& options) {
     Run run;
+    run.tmux = options.tmux;
     winsize size{};
     size.ws_col = 80;
     size.ws_row = 25;
@@ -184,7 +517,7 @@ int measure(const char* program, const char* record) {
         return 1;
     }
     if (run.child == 0) {
-        ::setenv("TERM", "xterm-256color", 1);
+        ::setenv("TERM", options.term, 1);
         ::unsetenv("COLORTERM");
         ::setenv("LC_ALL", "C.UTF-8", 1);
         ::execl(program, program, static_cast<char*>(nullptr));
@@ -192,37 +525,47 @@ int measure(const char* program, const char* record) {
         ::_exit(127);
     }
     using namespace std::chrono_literals;
-    struct Phase {
-        const char* name;
-        std::string_view keys;  // typed once the program is quiet; empty: the start
-    };
-    const Phase phases[] = {
-        {"start and title screen", ""},
-        {"Enter", "\r"},
-        {"\"2\"", "2"},
-        {"\"7\"", "7"},
-        {"Enter", "\r"},
-        {"Enter, the end", "\r"},
-    };
+    const auto quiet = options.harder ? 120ms : 300ms;
     std::size_t before = 0;
-    std::printf("bytes written to the terminal, by step:\n");
-    for (const Phase& phase : phases) {
+    std::string step;  // phases without a name of their own join the one before
+    auto print_step = [&] {
+        if (!options.total_only && !step.empty())
+            std::printf("  %-24s %5zu\n", step.c_str(), run.received.size() - before);
+        before = run.received.size();
+    };
+    if (!options.total_only)
+        std::printf("bytes written to the terminal, by step:\n");
+    for (const Phase& phase : session(options)) {
+        if (!phase.name.empty()) {
+            print_step();
+            step = phase.name;
+        }
         if (!phase.keys.empty() && ::write(run.master, phase.keys.data(), phase.keys.size()) < 0)
             break;
-        read_until_quiet(run, 300ms, 10s);
-        std::printf("  %-24s %5zu\n", phase.name, run.received.size() - before);
-        before = run.received.size();
+        read_until_quiet(run, quiet, 10s);
     }
     read_until_quiet(run, 1000ms, 5s);
+    print_step();
     int status = 0;
     ::waitpid(run.child, &status, 0);
-    std::printf("  %-24s %5zu  (exit status %d)\n", "total", run.received.size(),
-                WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    const int exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (record) {
         if (FILE* f = std::fopen(record, "wb")) {
             std::fwrite(run.received.data(), 1, run.received.size(), f);
             std::fclose(f);
         }
+    }
+    if (options.total_only) {
+        if (options.harder)
+            std::printf("%zu %zu\n", run.received.size(), ideal_bytes(run.received));
+        else
+            std::printf("%zu\n", run.received.size());
+        return exit_status == 0 ? 0 : 1;
+    }
+    std::printf("  %-24s %5zu  (exit status %d)\n", "total", run.received.size(), exit_status);
+    if (options.harder) {
+        std::printf("ideal diff of the same session: %zu bytes\n", ideal_bytes(run.received));
+        return 0;
     }
     std::printf("lower bound for the content:\n");
     content_bound(true);
@@ -236,9 +579,27 @@ int main(int argc, char** argv) {
         content_bound(true);
         return 0;
     }
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: pty_bytes PROGRAM [RECORD] | pty_bytes --bound\n");
+    Options options;
+    int i = 1;
+    for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
+        if (std::strcmp(argv[i], "--term") == 0 && i + 1 < argc)
+            options.term = argv[++i];
+        else if (std::strcmp(argv[i], "--tmux") == 0)
+            options.tmux = true;
+        else if (std::strcmp(argv[i], "--harder") == 0)
+            options.harder = true;
+        else if (std::strcmp(argv[i], "--lines") == 0)
+            options.whole_lines = true;
+        else if (std::strcmp(argv[i], "--total") == 0)
+            options.total_only = true;
+        else
+            break;
+    }
+    if (argc - i < 1 || argc - i > 2) {
+        std::fprintf(stderr,
+                     "usage: pty_bytes [--term NAME] [--tmux] [--harder [--lines]] [--total] "
+                     "PROGRAM [RECORD] | pty_bytes --bound\n");
         return 2;
     }
-    return measure(argv[1], argc == 3 ? argv[2] : nullptr);
+    return measure(argv[i], argc - i == 2 ? argv[i + 1] : nullptr, options);
 }

@@ -672,6 +672,12 @@ void KeyDecoder::finish_csi(std::vector<KeyEvent>& events) {
         restart();
         return;
     }
+    if (parameters.marker == '>' && final == 'c' && reply_expected_) {
+        events.push_back(KeyEvent{
+            KeyEvent::Kind::terminal_type, {}, parameters.value(0, 0), parameters.value(1, 0)});
+        restart();
+        return;
+    }
     if (parameters.marker != 0 || parameters.intermediates) {
         unknown_sequence(events);
         return;
@@ -739,12 +745,25 @@ void KeyDecoder::in_control_string(std::uint8_t byte, std::vector<KeyEvent>& eve
     sequence_.push_back(static_cast<char>(byte));
     // The end of a report: nothing of it is a key.
     if ((after_escape && byte == '\\') || (byte == 0x07 && sequence_[1] == ']')) {
-        restart();
+        finish_control_string(events);
         return;
     }
     // An escape inside, or too long for a report: typed keys after all.
     if ((after_escape && byte != '\\') || sequence_.size() > longest_control_string)
         take_as_typed(events);
+}
+
+void KeyDecoder::finish_control_string(std::vector<KeyEvent>& events) {
+    // DECRQSS's answer for DECSCUSR: ESC P 1 $ r Ps SP q ESC \ (0 $ r: not known).
+    constexpr std::string_view valid = "\x1bP1$r";
+    constexpr std::string_view style_end = " q\x1b\\";
+    std::string_view body = sequence_;
+    if (reply_expected_ && body.starts_with(valid) && body.ends_with(style_end)) {
+        body = body.substr(valid.size(), body.size() - valid.size() - style_end.size());
+        if (body.size() == 1 && body[0] >= '0' && body[0] <= '6')
+            events.push_back(KeyEvent{KeyEvent::Kind::cursor_style, {}, body[0] - '0', 0});
+    }
+    restart();
 }
 
 void KeyDecoder::take_as_typed(std::vector<KeyEvent>& events) {

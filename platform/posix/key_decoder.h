@@ -1,6 +1,7 @@
 // Turns the bytes a terminal sends for its keys into the PC keyboard's
 // (character code, scan code) pairs, and picks the terminal's answers to the
-// cursor-position and device-attributes queries out of the same stream.
+// start-up queries (cursor position, device attributes, cursor style) out of
+// the same stream.
 //
 // The decoder is pure and incremental: bytes go in as they arrive (a sequence
 // may be split across reads, several keys may come in one), and the caller
@@ -37,7 +38,13 @@ struct KeyEvent {
         key,                // a key, in `key`
         cursor_report,      // the answer to ESC [ 6 n: `row`, `column` (1-based, as sent)
         device_attributes,  // the answer to ESC [ c, which ends a query's answers
-        beep,               // typed text was dropped: the user should hear it
+        // The answer to ESC [ > c (secondary device attributes): the
+        // terminal's type number in `row`, its version in `column`.
+        terminal_type,
+        // The answer to DECRQSS for DECSCUSR (ESC P $ q SP q ESC \): the
+        // cursor style the terminal has now, 0 to 6, in `row`.
+        cursor_style,
+        beep,  // typed text was dropped: the user should hear it
     };
     Kind kind = Kind::key;
     PcKey key{};
@@ -80,7 +87,8 @@ class KeyDecoder {
 
     // A cursor-position query went out. Until the device-attributes answer
     // that follows it arrives, ESC [ row ; column R is the query's answer;
-    // at any other time the same bytes are F3 with modifiers.
+    // at any other time the same bytes are F3 with modifiers. The other
+    // answers are taken only then too.
     void expect_reply() { reply_expected_ = true; }
     bool reply_expected() const { return reply_expected_; }
 
@@ -106,6 +114,8 @@ class KeyDecoder {
     // What looked like the start of a report was Alt with a key, and the
     // bytes after it were typed: they are taken as such.
     void take_as_typed(std::vector<KeyEvent>& events);
+    // A complete control string: the cursor style's answer, or nothing.
+    void finish_control_string(std::vector<KeyEvent>& events);
     void finish_csi(std::vector<KeyEvent>& events);
     void finish_ss3(std::vector<KeyEvent>& events);
     // A complete sequence the built-in tables do not know: terminfo's, or dropped.

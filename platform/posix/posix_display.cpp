@@ -7,11 +7,24 @@
 
 namespace {
 
+// The secondary device attributes' type number tmux answers with ('T').
+constexpr int tmux_type = 84;
+
 struct TerminalFacts {
     int columns = 80;
     int rows = 25;
     TerminalTraits traits;
+    bool addressable = true;  // the terminal can place its cursor
 };
+
+// TERM=dumb, or an entry without cursor addressing, names a terminal that
+// can only write lines. TERM unset or unknown to terminfo: the usual
+// xterm-compatible terminal is assumed, as most terminals are one.
+bool places_cursor(const std::string& term) {
+    if (term == "dumb")
+        return false;
+    return terminfo_has_string(term, "cup").value_or(true);
+}
 
 TerminalFacts read_terminal(const PosixTerminal& terminal) {
     TerminalFacts facts;
@@ -27,6 +40,7 @@ TerminalFacts read_terminal(const PosixTerminal& terminal) {
     facts.traits.truecolor = terminal.truecolor();
     facts.traits.linux_console = terminal.term() == "linux";
     facts.traits.erase_fills = !terminal.dumb() && terminfo_flag(terminal.term(), "bce");
+    facts.addressable = places_cursor(terminal.term());
     return facts;
 }
 
@@ -53,6 +67,11 @@ namespace {
 ScreenRenderer make_renderer(const PosixTerminal& terminal, DisplayGeometry& geometry) {
     TerminalFacts facts = read_terminal(terminal);
     geometry = display_geometry(facts.columns, facts.rows);
+    if (!facts.addressable) {
+        geometry.usable = false;
+        geometry.reason = "the terminal (TERM=" + terminal.term() +
+                          ") cannot place its cursor; the display needs one that can";
+    }
     return ScreenRenderer(geometry.width, geometry.height, facts.traits, facts.columns, facts.rows);
 }
 
@@ -94,14 +113,22 @@ CursorState PosixDisplay::cursor() {
     if (!start_read_) {
         start_read_ = true;
         CursorState start;
-        start.shape_valid = false;  // a terminal cannot be asked for its cursor's shape
+        // The user's shape goes back through the restore bytes, not the console.
+        start.shape_valid = false;
         if (terminal_.has_terminal() && terminal_.reads_keys() && !terminal_.dumb() && query_) {
             // The answer must not echo, and must arrive before a line is complete.
             terminal_.take();
-            if (std::optional<std::pair<int, int>> at = query_()) {
-                start.row = std::clamp(at->first, 1, geometry_.height);
-                start.column = std::clamp(at->second, 1, geometry_.width);
+            const TerminalAnswers answers = query_();
+            if (answers.position) {
+                start.row = std::clamp(answers.position->first, 1, geometry_.height);
+                start.column = std::clamp(answers.position->second, 1, geometry_.width);
             }
+            // tmux paints erased cells in the current background and knows
+            // ECH, whatever its terminfo entry says.
+            if (answers.type == tmux_type)
+                renderer_.set_erase_fills(true);
+            if (answers.cursor_style >= 0)
+                renderer_.set_user_cursor_style(answers.cursor_style);
         }
         renderer_.set_cursor(start);
     }

@@ -23,9 +23,10 @@
 //   ever reaches the terminal as a control code. Colours by SGR, the full state
 //   from 0 on each change: 24-bit PC colours where COLORTERM announces them,
 //   else the 16 ANSI colours (bright foregrounds as 90-97), blink as SGR 5.
-//   Runs of blanks are erased (ECH, EL, ED) only where terminfo says the
-//   terminal paints erased cells in the current background (bce); elsewhere
-//   they are drawn as blanks. The palette is never reprogrammed.
+//   Runs of blanks are erased (ECH, EL, ED) only where the terminal paints
+//   erased cells in the current background: terminfo says so (bce), or the
+//   terminal says it is tmux (its secondary device attributes, type 84);
+//   elsewhere they are drawn as blanks. The palette is never reprogrammed.
 // - Window scrolls go out as scrolls of the terminal's scroll region, so the
 //   label row never moves.
 // - Cursor: DECTCEM to show and hide; DECSCUSR for its shape (underline for
@@ -35,13 +36,19 @@
 //   from the cells, within the terminal's new size; width and height stay.
 //   SIGCONT (PosixTerminal::continued): present() takes the terminal again,
 //   sends the set-up again and repaints everything.
+// - The start: the first cursor() asks the terminal where its cursor is,
+//   what it is (secondary device attributes) and which cursor style it has
+//   (DECRQSS for DECSCUSR), then for its primary device attributes, whose
+//   answer ends the wait.
 // - The end: release() sends the last update and the restore bytes in one
 //   write, then gives the terminal back (PosixTerminal::give_back()). The
-//   restore bytes are handed to PosixTerminal in advance, so that a signal
-//   handler's give_back() sends them too: the scroll region reset (the cursor
-//   kept in place), SGR 0, each private mode's default and then XTRESTORE
-//   (a terminal that knows XTSAVE gets the user's own settings back), and the
-//   user's cursor shape (DECSCUSR 0) once the shape was changed.
+//   restore bytes are handed to PosixTerminal in advance, and again whenever
+//   they change, so that a signal handler's give_back() sends them too: the
+//   scroll region reset, SGR 0, the cursor at the start of the row below the
+//   last text shown (so the shell never writes over it), each private mode's
+//   default and then XTRESTORE (a terminal that knows XTSAVE gets the user's
+//   own settings back), and the user's cursor style once the shape was
+//   changed: the one the terminal answered, else DECSCUSR 0.
 //
 // The keyboard's modes (keypad application mode, DEC 1036 meta sends escape)
 // join the same set-up and restore: the keyboard calls add_private_mode() and
@@ -55,9 +62,8 @@
 #include <utility>
 
 #include "platform/display.h"
+#include "platform/posix/posix_terminal.h"
 #include "platform/posix/screen_renderer.h"
-
-class PosixTerminal;
 
 // The display's size on a terminal of columns x rows, and whether it fits.
 struct DisplayGeometry {
@@ -70,10 +76,9 @@ DisplayGeometry display_geometry(int columns, int rows);
 
 class PosixDisplay : public Display {
   public:
-    // Sends the cursor-position query and reads its answer (row, column),
-    // keeping any keys that arrive with it; nullopt when no answer came in
-    // time. The keyboard owns the input stream, so it does both.
-    using CursorQuery = std::function<std::optional<std::pair<int, int>>()>;
+    // Sends the start-up queries and reads their answers, keeping any keys
+    // that arrive with them. The keyboard owns the input stream, so it does both.
+    using TerminalQuery = std::function<TerminalAnswers()>;
 
     // Reads the terminal's size and type; writes nothing.
     explicit PosixDisplay(PosixTerminal& terminal);
@@ -84,7 +89,7 @@ class PosixDisplay : public Display {
     bool headless() const;
 
     // The start position comes from this query (see cursor()).
-    void set_cursor_query(CursorQuery query) { query_ = std::move(query); }
+    void set_terminal_query(TerminalQuery query) { query_ = std::move(query); }
     // A private mode held in a state while the program runs, saved by XTSAVE
     // and put back at the end; and sequences with no saved state (ESC = / ESC >).
     void add_private_mode(int mode, bool on_while_running, bool terminal_default);
@@ -98,7 +103,7 @@ class PosixDisplay : public Display {
     void set_mode(DisplayMode mode) override;
 
     // The first call reads the start position: the terminal is taken (raw
-    // mode) and the query runs, when keys are read and TERM is not dumb;
+    // mode) and the queries run, when keys are read and TERM is set;
     // otherwise, or without an answer, row 1, column 1. The answer is clamped
     // to the display (tmux reports column 81 while a wrap is pending).
     CursorState cursor() override;
@@ -129,7 +134,7 @@ class PosixDisplay : public Display {
     PosixTerminal& terminal_;
     DisplayGeometry geometry_;
     ScreenRenderer renderer_;
-    CursorQuery query_;
+    TerminalQuery query_;
     bool start_read_ = false;  // cursor() has read the start position
     bool taken_over_ = false;  // the set-up went out
     bool released_ = false;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/posix/posix_display.h"
 #include "platform/posix/posix_terminal.h"
@@ -264,7 +265,13 @@ void PosixKeyboard::deliver(const std::vector<KeyEvent>& events) {
                 break;
             }
             case KeyEvent::Kind::cursor_report:
-                cursor_report_ = std::pair{event.row, event.column};
+                answers_.position = std::pair{event.row, event.column};
+                break;
+            case KeyEvent::Kind::terminal_type:
+                answers_.type = event.row;
+                break;
+            case KeyEvent::Kind::cursor_style:
+                answers_.cursor_style = event.row;
                 break;
             case KeyEvent::Kind::device_attributes:
                 attributes_arrived_ = true;
@@ -381,18 +388,29 @@ void PosixKeyboard::wait_for_wake() {
 
 void PosixKeyboard::wake() { terminal_.wake(); }
 
-std::optional<std::pair<int, int>>
-PosixKeyboard::query_cursor_position(std::chrono::milliseconds limit) {
+TerminalAnswers PosixKeyboard::query_terminal(std::chrono::milliseconds limit) {
     start();
     if (!reader_.joinable())
-        return std::nullopt;
+        return {};
     std::unique_lock lock(mutex_);
     query_sent_ = true;
-    cursor_report_.reset();
+    answers_ = {};
     attributes_arrived_ = false;
     lock.unlock();
-    terminal_.write_all("\x1b[6n\x1b[c");
+    // The Linux console of older kernels prints the last bytes of what it
+    // does not know; screen writes a DCS's contents as text to the terminal
+    // it runs on (TERM=screen..., or STY where TERM was set otherwise).
+    const std::string& term = terminal_.term();
+    const bool linux_console = term == "linux";
+    const bool in_screen = term.starts_with("screen") || std::getenv("STY") != nullptr;
+    std::string queries = "\x1b[6n";
+    if (!linux_console)
+        queries += "\x1b[>c";
+    if (!linux_console && !in_screen)
+        queries += "\x1bP$q q\x1b\\";
+    queries += "\x1b[c";
+    terminal_.write_all(queries);
     lock.lock();
     answered_.wait_for(lock, limit, [this] { return attributes_arrived_; });
-    return cursor_report_;
+    return answers_;
 }

@@ -41,9 +41,9 @@
 
 #include "platform/keyboard.h"
 #include "platform/posix/key_decoder.h"
+#include "platform/posix/posix_terminal.h"
 
 class PosixDisplay;
-class PosixTerminal;
 
 class PosixKeyboard : public Keyboard {
   public:
@@ -70,15 +70,17 @@ class PosixKeyboard : public Keyboard {
     // before has been taken.
     bool input_ended() override;
 
-    // Sends the cursor-position query followed by the primary device-
-    // attributes query, whose answer every terminal sends, and waits for that
-    // answer, at most `limit`. Returns the reported position (row, column, as
-    // the terminal counts them) if one came; keys typed before or with the
-    // answers stay in the type-ahead buffer. Nothing is sent, and nullopt
-    // returned, when keys are not read. A position report arriving after
-    // `limit` but before the attributes answer is still taken as an answer,
-    // not as a key.
-    std::optional<std::pair<int, int>> query_cursor_position(std::chrono::milliseconds limit);
+    // Sends the start-up queries: the cursor position, the secondary device
+    // attributes and the cursor style (DECRQSS for DECSCUSR), then the
+    // primary device attributes, whose answer every terminal sends; waits for
+    // that answer, at most `limit`. Returns what was answered; keys typed
+    // before or with the answers stay in the type-ahead buffer. Nothing is
+    // sent, and nothing answered, when keys are not read. An answer arriving
+    // after `limit` but before the primary attributes' is still taken as an
+    // answer, not as a key. The Linux console is asked only the first and
+    // the last (older kernels print the others' final bytes); screen is not
+    // asked the cursor style (it writes a DCS's contents to its own terminal).
+    TerminalAnswers query_terminal(std::chrono::milliseconds limit);
 
     // Typed text that the PC character set cannot hold is dropped with a
     // beep: this is called for it, on the program's thread, the next time the
@@ -132,7 +134,7 @@ class PosixKeyboard : public Keyboard {
     KeyDecoder decoder_;
     std::deque<PcKey> typeahead_;
     bool query_sent_ = false;  // the reader must expect an answer
-    std::optional<std::pair<int, int>> cursor_report_;
+    TerminalAnswers answers_;
     bool attributes_arrived_ = false;
     std::condition_variable caught_up_;  // a catch-up request was answered
     std::uint64_t catch_ups_asked_ = 0;

@@ -9,8 +9,17 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+// What the terminal answered to the start-up queries.
+struct TerminalAnswers {
+    std::optional<std::pair<int, int>> position;  // the cursor (row, column), as it counts them
+    int type = -1;          // the secondary device attributes' type number (tmux: 84)
+    int cursor_style = -1;  // the DECSCUSR style in force, 0 to 6
+};
 
 class PosixTerminal {
   public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 
 namespace {
 
@@ -162,6 +163,7 @@ void ScreenRenderer::set_terminal_size(int columns, int rows) {
     at_row_ = at_column_ = 0;
     region_top_ = region_bottom_ = -1;  // terminals reset the margins on a resize, or not
     blank_outside_owed_ = true;
+    restore_changed_ = true;  // the terminal's last row moved
 }
 
 void ScreenRenderer::forget_terminal() {
@@ -207,12 +209,16 @@ std::string ScreenRenderer::set_up_bytes() const {
 
 std::string ScreenRenderer::restore_bytes(bool update_may_be_open) const {
     std::string out = update_may_be_open ? "\x1b[?2026l" : "";
-    // DECSTBM homes the cursor: keep it where the last screen left it.
     if (region_ever_set_)
-        out += "\x1b"
-               "7\x1b[r\x1b"
-               "8";
+        out += "\x1b[r";
+    // The terminal's own colours first: a line scrolled in takes them.
     out += "\x1b[0m";
+    if (end_row_ <= rows_) {
+        append_cup(out, end_row_, 1);
+    } else {
+        append_cup(out, rows_, 1);
+        out += "\r\n";
+    }
     // The defaults first: a terminal without XTRESTORE keeps these.
     for (const PrivateMode& m : modes_) {
         out += "\x1b[?";
@@ -226,8 +232,13 @@ std::string ScreenRenderer::restore_bytes(bool update_may_be_open) const {
         append_number(out, modes_[i].mode);
     }
     out += 'r';
-    if (shape_ever_set_)
-        out += traits_.linux_console ? "\x1b[?0c" : "\x1b[0 q";
+    if (shape_ever_set_ && traits_.linux_console) {
+        out += "\x1b[?0c";
+    } else if (shape_ever_set_) {
+        out += "\x1b[";
+        append_number(out, user_cursor_style_);
+        out += " q";
+    }
     out += extra_restore_;
     return out;
 }
@@ -257,6 +268,10 @@ bool ScreenRenderer::render(std::string& out, bool final) {
         beep_owed_ = false;
     }
     emit_cursor(out, final);
+    if (const int end_row = row_below_text(); end_row != end_row_) {
+        end_row_ = end_row;
+        restore_changed_ = true;
+    }
     if (out.size() == body) {
         out.resize(start);
         return false;
@@ -284,6 +299,8 @@ void ScreenRenderer::emit_blank_outside(std::string& out) {
 }
 
 void ScreenRenderer::emit_scrolls(std::string& out) {
+    if (!scrolls_pay())
+        scrolls_.clear();
     for (const Scroll& s : scrolls_) {
         int lines = s.bottom - s.top + 1;
         // A scroll of the whole window, or one partly off the terminal, is
@@ -327,6 +344,52 @@ void ScreenRenderer::emit_scrolls(std::string& out) {
     scrolls_.clear();
 }
 
+// About the bytes that bring a row of the terminal from `from` to `to`: a
+// move and a colour per run of changed cells, then its glyphs, or one erase
+// for a run of blanks where erasing paints.
+int ScreenRenderer::estimated_row_cost(const Value* to, const Value* from) const {
+    int bytes = 0;
+    for (int c = 0; c < shown_columns_;) {
+        if (to[c] == from[c]) {
+            ++c;
+            continue;
+        }
+        int end = c;
+        bool blanks = true;
+        while (end < shown_columns_ && to[end] != from[end]) {
+            blanks = blanks && is_blank(drawn(to[end]));
+            ++end;
+        }
+        bytes += 6 + (traits_.erase_fills && blanks ? 4 : end - c);
+        c = end;
+    }
+    return bytes;
+}
+
+bool ScreenRenderer::scrolls_pay() const {
+    if (scrolls_.empty())
+        return false;
+    const Scroll& last = scrolls_.back();
+    int count = 0;
+    for (const Scroll& s : scrolls_) {
+        if (s.top != last.top || s.bottom != last.bottom)
+            return true;  // not one region: no estimate, scroll as asked
+        count += s.count;
+    }
+    // The lines the scrolls bring in: painted blanks with bce, else unknown.
+    const bool painted = traits_.erase_fills && columns_ == width_;
+    std::vector<Value> incoming(static_cast<std::size_t>(width_),
+                                painted ? blank_value(last.attribute) : unknown);
+    int unscrolled = 0, scrolled = 8;  // the region, the move, the line feeds
+    for (int r = last.top; r <= last.bottom; ++r) {
+        const Value* to = &back_[index(r, 1)];
+        unscrolled += estimated_row_cost(to, &front_[index(r, 1)]);
+        scrolled += estimated_row_cost(to, r + count <= last.bottom ? &front_[index(r + count, 1)]
+                                                                    : incoming.data());
+    }
+    return scrolled < unscrolled;
+}
+
 void ScreenRenderer::emit_screen_erase(std::string& out) {
     // ED reaches the whole terminal: only where the display covers it all.
     if (!traits_.erase_fills || shown_columns_ != columns_ || shown_rows_ != rows_)
@@ -368,104 +431,118 @@ void ScreenRenderer::emit_screen_erase(std::string& out) {
                     blank_value(static_cast<std::uint8_t>(best)));
 }
 
-void ScreenRenderer::emit_row(std::string& out, int row) {
+// What a cell shows once drawn: a never-drawn one is a blank in 0x07.
+ScreenRenderer::Value ScreenRenderer::drawn(Value value) {
+    return value >= untouched ? blank_value(0x07) : value;
+}
+
+bool ScreenRenderer::is_blank(Value value) { return (value & 0xFF) == 0x20; }
+
+ScreenRenderer::RowDiff ScreenRenderer::row_diff(int row) {
+    RowDiff d{&back_[index(row, 1)], &front_[index(row, 1)], row, 1, shown_columns_};
+    while (d.first <= d.last && !d.differs(d.first))
+        ++d.first;
+    while (d.last >= d.first && !d.differs(d.last))
+        --d.last;
+    return d;
+}
+
+int ScreenRenderer::erasable_tail(RowDiff& d) const {
+    // EL reaches the terminal's right edge: only where the display does too.
     const int n = shown_columns_;
-    Value* b = &back_[index(row, 1)];
-    Value* f = &front_[index(row, 1)];
-    int first = 1;
-    while (first <= n && b[first - 1] == f[first - 1])
-        ++first;
-    if (first > n)
+    const Value tail_value = d.shown(n);
+    if (!traits_.erase_fills || n != columns_ || !is_blank(tail_value))
+        return 0;
+    int tail = n;
+    while (tail > d.first && d.shown(tail - 1) == tail_value)
+        --tail;
+    while (tail <= n && !d.differs(tail))
+        ++tail;
+    if (tail > n || d.last - tail + 1 <= 3)
+        return 0;
+    d.last = tail - 1;
+    while (d.last >= d.first && !d.differs(d.last))
+        --d.last;
+    return tail;
+}
+
+bool ScreenRenderer::emit_erased_run(std::string& out, RowDiff& d, int& column) {
+    const Value v = d.shown(column);
+    if (!traits_.erase_fills || !is_blank(v))
+        return false;
+    int run = 1;
+    while (column + run <= d.last && d.shown(column + run) == v)
+        ++run;
+    // ECH and the move past it cost about nine bytes; at the end, about five.
+    if (run < (column + run - 1 == d.last ? 6 : 10))
+        return false;
+    move_to(out, d.row, column);
+    emit_attribute(out, attribute_of(v));
+    append_csi_count(out, run, 'X');
+    d.settle(column, run);
+    column += run;
+    return true;
+}
+
+void ScreenRenderer::bridge_gap(std::string& out, const RowDiff& d, int column) {
+    if (at_row_ != d.row || at_column_ <= 0 || at_column_ >= column)
         return;
-    int last = n;
-    while (b[last - 1] == f[last - 1])
-        --last;
-    // What a cell shows once drawn: a never-drawn one is a blank in 0x07.
-    auto drawn = [b](int c) { return b[c - 1] >= untouched ? blank_value(0x07) : b[c - 1]; };
-    auto is_blank = [](Value v) { return (v & 0xFF) == 0x20; };
-
-    // A row that ends in blanks of one attribute ends with EL, where the
-    // display reaches the terminal's right edge.
-    int tail = 0;
-    const Value tail_value = drawn(n);
-    if (traits_.erase_fills && n == columns_ && is_blank(tail_value)) {
-        int k = n;
-        while (k > first && drawn(k - 1) == tail_value)
-            --k;
-        while (k <= n && b[k - 1] == f[k - 1])
-            ++k;
-        if (k <= n && last - k + 1 > 3) {
-            tail = k;
-            last = k - 1;
-            while (last >= first && b[last - 1] == f[last - 1])
-                --last;
-        }
+    std::string move;
+    append_move(move, d.row, column);
+    std::size_t cost = 0;
+    for (int c = at_column_; c < column; ++c) {
+        if (d.differs(c) || attribute_of(d.shown(c)) != sgr_attribute_)
+            return;
+        cost += glyphs_.bytes(character_of(d.shown(c))).size();
+        if (cost > move.size())
+            return;
     }
+    for (int c = at_column_; c < column; ++c)
+        emit_glyph(out, d.shown(c));
+    at_column_ = column;
+}
 
-    for (int c = first; c <= last;) {
-        if (b[c - 1] == f[c - 1]) {
-            ++c;
+int ScreenRenderer::emit_glyph_run(std::string& out, RowDiff& d, int column) {
+    move_to(out, d.row, column);
+    const std::uint8_t attribute = attribute_of(d.shown(column));
+    emit_attribute(out, attribute);
+    int end = column;
+    do {
+        emit_glyph(out, d.shown(end));
+        d.settle(end, 1);
+        ++end;
+    } while (end <= d.last && d.differs(end) && attribute_of(d.shown(end)) == attribute &&
+             !(traits_.erase_fills && is_blank(d.shown(end))));
+    at_column_ += end - column;
+    // Past the terminal's last column the cursor's place differs between
+    // terminals: the next move is absolute.
+    if (at_column_ > columns_)
+        at_row_ = at_column_ = 0;
+    return end;
+}
+
+void ScreenRenderer::emit_row(std::string& out, int row) {
+    RowDiff d = row_diff(row);
+    if (d.first > d.last)
+        return;
+    // A row that ends in blanks of one attribute ends with EL.
+    const int tail = erasable_tail(d);
+    for (int column = d.first; column <= d.last;) {
+        if (!d.differs(column)) {
+            ++column;
             continue;
         }
-        const Value v = drawn(c);
-        if (traits_.erase_fills && is_blank(v)) {
-            int run = 1;
-            while (c + run <= last && drawn(c + run) == v)
-                ++run;
-            // ECH and the move past it cost about nine bytes; at the end, about five.
-            if (run >= (c + run - 1 == last ? 6 : 10)) {
-                move_to(out, row, c);
-                emit_attribute(out, attribute_of(v));
-                append_csi_count(out, run, 'X');
-                std::copy_n(b + (c - 1), run, f + (c - 1));
-                c += run;
-                continue;
-            }
-        }
-        // Bridge a short gap of unchanged cells by drawing them again when
-        // that is shorter than a cursor move.
-        if (at_row_ == row && at_column_ < c && at_column_ > 0) {
-            std::string move;
-            append_move(move, row, c);
-            std::size_t cost = 0;
-            bool bridge = true;
-            for (int g = at_column_; g < c && bridge; ++g) {
-                if (b[g - 1] != f[g - 1] || attribute_of(drawn(g)) != sgr_attribute_)
-                    bridge = false;
-                else
-                    cost += glyphs_.bytes(character_of(drawn(g))).size();
-                if (cost > move.size())
-                    bridge = false;
-            }
-            if (bridge) {
-                for (int g = at_column_; g < c; ++g)
-                    emit_glyph(out, drawn(g));
-                at_column_ = c;
-            }
-        }
-        move_to(out, row, c);
-        const std::uint8_t attribute = attribute_of(v);
-        emit_attribute(out, attribute);
-        // The run of changed cells in this attribute, glyph after glyph.
-        int end = c;
-        do {
-            emit_glyph(out, drawn(end));
-            f[end - 1] = b[end - 1];
-            ++end;
-        } while (end <= last && b[end - 1] != f[end - 1] && attribute_of(drawn(end)) == attribute &&
-                 !(traits_.erase_fills && is_blank(drawn(end))));
-        at_column_ += end - c;
-        c = end;
-        // Past the terminal's last column the cursor's place differs between
-        // terminals: the next move is absolute.
-        if (at_column_ > columns_)
-            at_row_ = at_column_ = 0;
+        if (emit_erased_run(out, d, column))
+            continue;
+        // Unchanged cells in between go out again when that is shorter than a move.
+        bridge_gap(out, d, column);
+        column = emit_glyph_run(out, d, column);
     }
     if (tail) {
         move_to(out, row, tail);
-        emit_attribute(out, attribute_of(tail_value));
+        emit_attribute(out, attribute_of(d.shown(tail)));
         out += "\x1b[K";
-        std::copy_n(b + (tail - 1), n - tail + 1, f + (tail - 1));
+        d.settle(tail, shown_columns_ - tail + 1);
     }
 }
 
@@ -474,7 +551,8 @@ void ScreenRenderer::emit_cursor(std::string& out, bool final) {
         return;
     int row = std::clamp(cursor_.row, 1, shown_rows_);
     int column = std::clamp(cursor_.column, 1, shown_columns_);
-    if ((cursor_.visible || final) && (at_row_ != row || at_column_ != column))
+    // For the last update the restore places the cursor.
+    if (cursor_.visible && !final && (at_row_ != row || at_column_ != column))
         move_to(out, row, column);
     if (final || !cursor_.visible)
         return;  // the restore shows the user's cursor
@@ -492,6 +570,19 @@ void ScreenRenderer::emit_cursor(std::string& out, bool final) {
         out += "\x1b[?25h";
         cursor_shown_ = true;
     }
+}
+
+int ScreenRenderer::row_below_text() const {
+    for (int row = shown_rows_; row >= 1; --row) {
+        const Value* cells = &front_[index(row, 1)];
+        for (int column = 0; column < shown_columns_; ++column) {
+            const Value v = cells[column];
+            // 0x00 and 0xFF show as blanks too.
+            if (v < untouched && (v & 0xFF) != 0x20 && (v & 0xFF) != 0x00 && (v & 0xFF) != 0xFF)
+                return row + 1;
+        }
+    }
+    return 1;
 }
 
 std::string ScreenRenderer::shape_bytes(CursorShape shape) const {
@@ -529,24 +620,36 @@ void ScreenRenderer::move_to(std::string& out, int row, int column) {
     at_column_ = column;
 }
 
+bool ScreenRenderer::vertical_move_stays_free(int row) const {
+    // CUU and CUD stop at the scroll region's margins when they start inside it.
+    if (region_top_ < 0)
+        return false;  // after a resize the margins are not known
+    const int top = region_top_ > 0 ? region_top_ : 1;
+    const int bottom = region_bottom_ > 0 ? region_bottom_ : rows_;
+    if (row < at_row_)
+        return !(at_row_ >= top && row < top);
+    return !(at_row_ <= bottom && row > bottom);
+}
+
 void ScreenRenderer::append_move(std::string& out, int row, int column) const {
     std::string best;
     append_cup(best, row, column);
     if (at_row_ > 0) {
         std::string alt;
-        if (row == at_row_) {
-            if (column == 1)
+        if (row == at_row_ + 1 && column == 1 && row <= rows_ &&
+            at_row_ != (region_bottom_ > 0 ? region_bottom_ : rows_) && region_bottom_ >= 0) {
+            alt = "\r\n";  // a line feed that cannot scroll: not on the region's last line
+        } else if (row == at_row_ || vertical_move_stays_free(row)) {
+            if (column == 1 && at_column_ != 1)
                 alt = "\r";
             else if (column > at_column_)
                 append_csi_count(alt, column - at_column_, 'C');
             else if (column == at_column_ - 1)
                 alt = "\b";
-            else
+            else if (column < at_column_)
                 append_csi_count(alt, at_column_ - column, 'D');
-        } else if (row == at_row_ + 1 && column == 1 && row <= rows_ &&
-                   at_row_ != (region_bottom_ > 0 ? region_bottom_ : rows_) &&
-                   region_bottom_ >= 0) {
-            alt = "\r\n";  // a line feed that cannot scroll: not on the region's last line
+            if (row != at_row_)
+                append_csi_count(alt, std::abs(row - at_row_), row < at_row_ ? 'A' : 'B');
         }
         if (!alt.empty() && alt.size() < best.size())
             best = alt;

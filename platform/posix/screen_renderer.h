@@ -4,6 +4,7 @@
 // Knows nothing of descriptors or signals; PosixDisplay does the I/O.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -63,6 +64,14 @@ class ScreenRenderer {
     }
     // The terminal outside the display gets blanked by the next update.
     void blank_outside() { blank_outside_owed_ = true; }
+    // The terminal said what it is: it paints erased cells in the current
+    // background (and knows ECH), whatever its terminfo entry says.
+    void set_erase_fills(bool on) { traits_.erase_fills = on; }
+    // The cursor style (DECSCUSR 0 to 6) the user had: the restore puts it back.
+    void set_user_cursor_style(int style) {
+        user_cursor_style_ = style;
+        restore_changed_ = true;
+    }
 
     // Appends the bytes of one update, wrapped in synchronized output, when
     // anything differs; returns whether it appended. For the last update
@@ -78,13 +87,16 @@ class ScreenRenderer {
     // Sent once before the first update, and again after SIGCONT: XTSAVE of
     // the private modes, then their running states (autowrap off).
     std::string set_up_bytes() const;
-    // Puts back everything the updates changed: the scroll region (keeping the
-    // cursor where it is), colours, the private modes' defaults, then XTRESTORE,
-    // the user's cursor shape if it was changed. Safe at any moment: it closes
-    // an unfinished synchronized update first, unless told none is open.
+    // Puts back everything the updates changed: the scroll region, colours,
+    // the cursor at the start of the row below the last text the terminal
+    // shows (scrolling it up where that is its last row, so that the shell
+    // writes below the program's text), the private modes' defaults, then
+    // XTRESTORE, the user's cursor shape if it was changed. Safe at any
+    // moment: it closes an unfinished synchronized update first, unless told
+    // none is open.
     std::string restore_bytes(bool update_may_be_open = true) const;
     // Whether restore_bytes() changed since the last call (the shape or the
-    // scroll region was set for the first time).
+    // scroll region was set for the first time, the last text's row moved).
     bool take_restore_changed();
 
   private:
@@ -115,13 +127,42 @@ class ScreenRenderer {
     void build_colour_table();
     void emit_blank_outside(std::string& out);
     void emit_scrolls(std::string& out);
+    // Whether the scrolls leave fewer cells to draw than the screen as it is
+    // (a window whose rows repeat may show already what they would bring).
+    bool scrolls_pay() const;
+    int estimated_row_cost(const Value* to, const Value* from) const;
     void emit_screen_erase(std::string& out);
+    // One row's cells against what the terminal shows, columns 1-based.
+    struct RowDiff {
+        Value* back;
+        Value* front;
+        int row;
+        int first, last;  // the changed columns lie within these
+        bool differs(int column) const { return back[column - 1] != front[column - 1]; }
+        Value shown(int column) const { return drawn(back[column - 1]); }
+        void settle(int column, int count) {  // the terminal now shows these cells
+            std::copy_n(back + (column - 1), count, front + (column - 1));
+        }
+    };
+    static Value drawn(Value value);
+    static bool is_blank(Value value);
+    RowDiff row_diff(int row);
+    // Where an EL may end the row (0: nowhere); narrows d.last to the cells before it.
+    int erasable_tail(RowDiff& d) const;
+    // A run of blanks from `column` sent as one ECH; advances column when it was.
+    bool emit_erased_run(std::string& out, RowDiff& d, int& column);
+    void bridge_gap(std::string& out, const RowDiff& d, int column);
+    // The changed cells from `column` in its attribute; returns the column after them.
+    int emit_glyph_run(std::string& out, RowDiff& d, int column);
     void emit_row(std::string& out, int row);
     void emit_cursor(std::string& out, bool final);
+    // The row below the lowest one on which the terminal shows a character.
+    int row_below_text() const;
     void emit_attribute(std::string& out, std::uint8_t attribute);
     void emit_glyph(std::string& out, Value v);
     void move_to(std::string& out, int row, int column);
     void append_move(std::string& out, int row, int column) const;
+    bool vertical_move_stays_free(int row) const;
     std::string shape_bytes(CursorShape shape) const;
 
     int width_, height_;
@@ -148,6 +189,8 @@ class ScreenRenderer {
     CursorShape shape_{};
     bool shape_ever_set_ = false;   // the restore must give the user's shape back
     bool region_ever_set_ = false;  // the restore must reset the scroll region
+    int user_cursor_style_ = 0;     // DECSCUSR: 0, the terminal's default, unless it said
+    int end_row_ = 1;               // where the restore leaves the cursor
     bool restore_changed_ = true;
 
     std::vector<PrivateMode> modes_;

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The whole program: redirected runs byte for byte, and a run in a real
 # terminal (tmux, 80x25) typed through real keys, screen by screen, with the
-# terminal's settings checked after the end. The pane keeps tmux's own TERM:
-# tmux does not capture the colour of cells erased in a background colour.
+# terminal's settings checked after the end. The pane keeps tmux's own TERM,
+# and tmux says what it is: the program erases in background colours there.
+# tmux paints such cells on its clients but its capture drops their colour,
+# so the screens are read as a client shows them: through a second tmux
+# (whose terminfo has no bce, so the first draws them as coloured blanks)
+# attached to the pane's session.
 set -u
 build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 name=calculator
 source "$here/qa_lib.sh"
+trap 'tmux -L "$socket-view" kill-server 2>/dev/null; tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 # --- Redirected runs: a clean transcript, CR LF line ends, nothing else. ---
 transcript() {  # the typed value, then the item print_number writes
@@ -44,8 +49,12 @@ check_redirected lf '\n8\n\n' 8 ' 1.999999940395355 '
 
 # --- In tmux: real keys, three screens, the terminal as it was. ---
 new_pane three-screens 80 25 TERM=tmux-256color
+tm set -t S status off  # the viewing client shows the whole window: no status line in it
+tmux -L "$socket-view" -f /dev/null new-session -d -x 80 -y 25 -s view \
+    "env -u TMUX tmux -L '$socket' attach -t S" \; set -g status off
+sleep 0.3
 start
-capture() { tm capture-pane -t S -p -e -N > "$work/$1.capture"; }
+capture() { tmux -L "$socket-view" capture-pane -t view -p -e -N > "$work/$1.capture"; }
 expect_screen() {  # name
     python3 "$here/tmux_screen.py" "$build" "$work/$1.capture" "$work/$1.expected" || fail "$1 screen"
 }
@@ -91,4 +100,5 @@ blank 15 0 12
 SPANS
 expect_screen closing
 terminal_as_found
+grep -qE $'\e\\[[0-9]+X' "$work/bytes" || fail "tmux was not told to erase (ECH): the screens were not drawn as tmux can"
 verdict

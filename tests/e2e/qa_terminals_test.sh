@@ -108,25 +108,30 @@ expect_row 16 "Quistellan!"
 expect_row 25 ""
 ended_with 0
 
-# --- A dumb terminal, 80x50: no start-up query; the display has 50 rows. ---
-new_pane dumb-80x50 80 50 TERM=dumb
+# --- TERM unset, 80x50: the usual xterm-compatible terminal is assumed,
+# without the start-up query; the display has 50 rows. ---
+new_pane no-term-80x50 80 50 -u TERM
 start
 wait_for_text "< Press Enter to Continue >?"
 keys C-t
 sleep 0.3
 expect_row 50 "1       2       3       4       5       6       7       8       9       10"
 keys C-t
-grep -q $'\e\[6n' "$work/bytes" && fail "a query was sent to a dumb terminal"
+grep -q $'\e\[6n' "$work/bytes" && fail "a query was sent to a terminal of unknown type"
 through_to_the_end
 ended_with 0
 
-# --- Terminals too small for the display: the start-up failure. ---
-for size in 60x20 39x25; do
-    new_pane "too-small-$size" "${size%x*}" "${size#*x}" TERM=tmux-256color
+# --- Terminals too small for the display, or that cannot place the cursor:
+# the start-up failure, with the terminal untouched. ---
+for case in "60x20 tmux-256color needs-at-least" "39x25 tmux-256color needs-at-least" \
+    "80x25 dumb cannot-place-its-cursor"; do
+    read -r size term reason <<< "$case"
+    new_pane "unusable-$size-$term" "${size%x*}" "${size#*x}" TERM="$term"
     start "" "2> $work/err"
     ended_with 1
-    [ "$(wc -l < "$work/err")" = 1 ] && grep -q 'the display needs at least' "$work/err" ||
+    [ "$(wc -l < "$work/err")" = 1 ] && grep -q "${reason//-/ }" "$work/err" ||
         fail "the reason on standard error: $(cat "$work/err")"
+    grep -qE $'\e\\[(6n|c|\\?7|\\?2026)' "$work/bytes" && fail "the program wrote to the terminal"
 done
 new_pane too-small-screen 60 20 TERM=tmux-256color
 start "" "2> /dev/null"

@@ -19,6 +19,8 @@ KeyEvent key(std::uint8_t character, std::uint8_t scan) {
 KeyEvent beep() { return {Kind::beep, {}, 0, 0}; }
 KeyEvent report(int row, int column) { return {Kind::cursor_report, {}, row, column}; }
 KeyEvent attributes() { return {Kind::device_attributes, {}, 0, 0}; }
+KeyEvent terminal_type(int type, int version) { return {Kind::terminal_type, {}, type, version}; }
+KeyEvent cursor_style(int style) { return {Kind::cursor_style, {}, style, 0}; }
 
 std::string describe(const std::vector<KeyEvent>& events) {
     std::string text;
@@ -33,6 +35,12 @@ std::string describe(const std::vector<KeyEvent>& events) {
             break;
         case Kind::device_attributes:
             std::snprintf(buffer, sizeof buffer, "DA1 ");
+            break;
+        case Kind::terminal_type:
+            std::snprintf(buffer, sizeof buffer, "DA2(%d,%d) ", e.row, e.column);
+            break;
+        case Kind::cursor_style:
+            std::snprintf(buffer, sizeof buffer, "style(%d) ", e.row);
             break;
         case Kind::beep:
             std::snprintf(buffer, sizeof buffer, "beep ");
@@ -357,14 +365,16 @@ TEST(KeyDecoder, SaysHowLongAPartialSequenceStillWaits) {
     EXPECT_EQ(describe(events), describe({key(0xE0, 0x48), key(0x82, 0x00)}));
 }
 
+// Bytes in one read, and the events they are.
+struct DecodeCase {
+    const char* name;
+    std::string_view bytes;
+    std::vector<KeyEvent> expected;
+};
+
 TEST(KeyDecoder, DropsUnknownSequencesWholeAndNeverTypesThem) {
-    struct DropCase {
-        const char* name;
-        std::string_view bytes;
-        std::vector<KeyEvent> expected;
-    };
     // clang-format off
-    const DropCase cases[] = {
+    const DecodeCase cases[] = {
         {"bracketed paste markers", "\x1b[200~ab\x1b[201~", {key(0x61, 0x1E), key(0x62, 0x30)}},
         {"focus reports", "\x1b[I\x1b[O", {}},
         {"SGR mouse report", "\x1b[<0;10;5M", {}},
@@ -384,10 +394,11 @@ TEST(KeyDecoder, DropsUnknownSequencesWholeAndNeverTypesThem) {
         {"a colour report ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07x", {key(0x78, 0x2D)}},
         {"a colour report ended by ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\x", {key(0x78, 0x2D)}},
         {"a version report (DCS), not Alt-P", "\x1bP>|tmux 3.3a\x1b\\x", {key(0x78, 0x2D)}},
+        {"a cursor style report with no query out", "\x1bP1$r2 q\x1b\\", {}},
         {"an APC string", "\x1b_Gi=1;OK\x1b\\", {}},
     };
     // clang-format on
-    for (const DropCase& c : cases) {
+    for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(describe(decode(c.bytes)), describe(c.expected));
     }
@@ -410,6 +421,27 @@ TEST(KeyDecoder, TakesTheCursorReportOnlyWhileAQueryIsOutstanding) {
     EXPECT_EQ(describe(decode(decoder, "\x1b[1;2R")), describe({key(0x00, 0x56)}));
     // A device-attributes answer is never a key.
     EXPECT_EQ(describe(decode(decoder, "\x1b[?64;1;2;6;22c")), describe({attributes()}));
+}
+
+TEST(KeyDecoder, TakesTheTerminalsTypeAndCursorStyleWithTheQuerysAnswers) {
+    // clang-format off
+    const DecodeCase cases[] = {
+        {"tmux 3.3a", "\x1b[1;1R\x1bP>|tmux 3.3a\x1b\\\x1b[>84;0;0c\x1b[?1;2c",
+         {report(1, 1), terminal_type(84, 0), attributes()}},
+        {"xterm, a steady bar", "\x1b[3;7R\x1b[>41;390;0c\x1bP1$r6 q\x1b\\\x1b[?64;1;2c",
+         {report(3, 7), terminal_type(41, 390), cursor_style(6), attributes()}},
+        {"a style the terminal does not know (0 $ r)", "\x1bP0$r\x1b\\\x1b[?1c", {attributes()}},
+        {"a style out of range", "\x1bP1$r9 q\x1b\\\x1b[?1c", {attributes()}},
+        {"keys typed among the answers stay keys", "a\x1b[>1;2cb\x1bP1$r0 q\x1b\\c",
+         {key(0x61, 0x1E), terminal_type(1, 2), key(0x62, 0x30), cursor_style(0), key(0x63, 0x2E)}},
+    };
+    // clang-format on
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyDecoder decoder;
+        decoder.expect_reply();
+        EXPECT_EQ(describe(decode(decoder, c.bytes)), describe(c.expected));
+    }
 }
 
 TEST(KeyDecoder, EntersTypedUtf8AsCodePage437Bytes) {

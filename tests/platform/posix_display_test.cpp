@@ -21,30 +21,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Sets an environment variable for one scope (the terminal reads TERM and
-// COLORTERM when it is made).
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 bool same_settings(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
@@ -65,7 +41,8 @@ void draw_something(PosixDisplay& display) {
 }
 
 constexpr std::string_view set_up = "\x1b[?7;25s\x1b[?7l";
-constexpr std::string_view restore_end = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?7;25r";
+// After the colours and the cursor's move below the text: the modes.
+constexpr std::string_view restore_end = "\x1b[?7h\x1b[?25h\x1b[?7;25r";
 
 bool starts_with(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
@@ -137,6 +114,49 @@ TEST(PosixDisplay, ATooSmallTerminalSaysWhy) {
     EXPECT_EQ(pty.read_output(50ms), "");
 }
 
+TEST(PosixDisplay, ATerminalThatCannotPlaceItsCursorSaysWhy) {
+    // A compiled entry with no cursor addressing, beside the system's database.
+    char folder[] = "/tmp/terminfo-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string source = std::string(folder) + "/lines.src";
+    if (FILE* f = std::fopen(source.c_str(), "w")) {
+        std::fputs("lines-only|a terminal that writes lines,\n\tam, cols#80, lines#25, bel=^G, "
+                   "cr=\\r, ind=\\n,\n",
+                   f);
+        std::fclose(f);
+    }
+    const std::string compile = "tic -x -o " + std::string(folder) + " " + source;
+    ASSERT_EQ(std::system(compile.c_str()), 0);
+    ScopedEnv database("TERMINFO", folder);
+
+    struct Case {
+        const char* term;  // nullptr: unset
+        bool usable;
+    };
+    const Case cases[] = {
+        {"dumb", false},
+        {"lines-only", false},
+        {"xterm-256color", true},
+        {"no-such-terminal", true},  // unknown: the usual xterm-compatible terminal
+        {nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term ? c.term : "TERM unset");
+        ScopedEnv term("TERM", c.term);
+        PseudoTerminal pty(80, 25);
+        PosixTerminal terminal(pty.slave(), pty.slave());
+        PosixDisplay display(terminal);
+        std::string reason;
+        EXPECT_EQ(display.usable(reason), c.usable);
+        if (!c.usable) {
+            EXPECT_EQ(reason, "the terminal (TERM=" + std::string(c.term) +
+                                  ") cannot place its cursor; the display needs one that can");
+        }
+        EXPECT_EQ(pty.read_output(20ms), "");
+    }
+    std::system(("rm -rf " + std::string(folder)).c_str());
+}
+
 TEST_F(DisplayOnTerminal, TakesOverSavingModesAndPutsThemBack) {
     EXPECT_EQ(display.mode(), (DisplayMode{true, 80, 25}));
     display.present();
@@ -164,7 +184,7 @@ TEST_F(DisplayOnTerminal, TakesOverSavingModesAndPutsThemBack) {
     display.place_cursor(3, 1);
     display.release();
     std::string last = pty.read_output(1s, "\x1b[0 q");
-    EXPECT_TRUE(contains(last, "\r\n"));  // the cursor where the console left it: (3, 1)
+    EXPECT_TRUE(contains(last, "\x1b[0m\x1b[3H"));  // below the last text, whatever the console did
     EXPECT_TRUE(contains(last, restore_end));
     EXPECT_TRUE(contains(last, "\x1b[0 q"));  // the user's cursor shape
     // The defaults come before XTRESTORE, which a terminal that saved gets back.
@@ -214,7 +234,7 @@ TEST_F(DisplayOnTerminal, AfterAStopTakesTheTerminalAgainAndRepaints) {
 }
 
 TEST_F(DisplayOnTerminal, AfterAStopBeforeDrawingTakesTheTerminalAgainAndSendsNothing) {
-    display.set_cursor_query([]() -> std::optional<std::pair<int, int>> { return std::nullopt; });
+    display.set_terminal_query([] { return TerminalAnswers{}; });
     display.cursor();      // raw mode for the answer
     terminal.give_back();  // SIGTSTP
     EXPECT_TRUE(same_settings(settings_of(pty.slave()), before));
@@ -246,10 +266,10 @@ TEST_F(DisplayOnTerminal, AfterAResizeRepaintsWithinTheNewSizeKeepingItsOwn) {
 TEST_F(DisplayOnTerminal, ReadsTheStartPositionOnceWithTheTerminalTaken) {
     int queries = 0;
     bool raw_during_query = false;
-    display.set_cursor_query([&]() -> std::optional<std::pair<int, int>> {
+    display.set_terminal_query([&] {
         ++queries;
         raw_during_query = (settings_of(pty.slave()).c_lflag & (ICANON | ECHO)) == 0;
-        return std::pair{7, 81};  // tmux while a wrap is pending
+        return TerminalAnswers{std::pair{7, 81}};  // tmux while a wrap is pending
     });
     CursorState start = display.cursor();
     EXPECT_EQ(queries, 1);
@@ -262,6 +282,36 @@ TEST_F(DisplayOnTerminal, ReadsTheStartPositionOnceWithTheTerminalTaken) {
     display.release();
 }
 
+TEST(PosixDisplay, FollowsWhatTheTerminalSaysItIs) {
+    struct Case {
+        const char* name;
+        TerminalAnswers answers;
+        bool erases;            // a screen of blue blanks goes out as one erase
+        const char* end_shape;  // the shape the restore gives back
+    };
+    const Case cases[] = {
+        {"tmux (84), no cursor style", {std::pair{1, 1}, 84, -1}, true, "\x1b[0 q"},
+        {"another terminal, a steady bar", {std::pair{1, 1}, 41, 6}, false, "\x1b[6 q"},
+        {"no answer", {}, false, "\x1b[0 q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv term("TERM", "tmux-256color");  // its terminfo has no bce
+        PseudoTerminal pty(80, 25);
+        PosixTerminal terminal(pty.slave(), pty.slave());
+        PosixDisplay display(terminal);
+        display.set_terminal_query([&] { return c.answers; });
+        display.cursor();
+        draw_something(display);
+        display.present();
+        std::string first = pty.read_output(1s, "\x1b[?2026l");
+        EXPECT_EQ(contains(first, "\x1b[2J"), c.erases) << first;
+        display.release();
+        std::string last = pty.read_output(1s, "\x1b[?7;25r");
+        EXPECT_TRUE(contains(last, c.end_shape)) << last;
+    }
+}
+
 TEST(PosixDisplay, AsksNoStartPositionWhereNoAnswerCanCome) {
     struct Case {
         const char* name;
@@ -270,7 +320,6 @@ TEST(PosixDisplay, AsksNoStartPositionWhereNoAnswerCanCome) {
         bool answers;
     };
     const Case cases[] = {
-        {"TERM=dumb", "dumb", true, true},
         {"TERM unset", nullptr, true, true},
         {"standard input redirected", "xterm-256color", false, true},
         {"no answer", "xterm-256color", true, false},
@@ -282,11 +331,11 @@ TEST(PosixDisplay, AsksNoStartPositionWhereNoAnswerCanCome) {
         PosixTerminal terminal(c.keys ? pty.slave() : -1, pty.slave());
         PosixDisplay display(terminal);
         int queries = 0;
-        display.set_cursor_query([&]() -> std::optional<std::pair<int, int>> {
+        display.set_terminal_query([&] {
             ++queries;
             if (c.answers)
-                return std::pair{10, 10};
-            return std::nullopt;
+                return TerminalAnswers{std::pair{10, 10}};
+            return TerminalAnswers{};
         });
         CursorState start = display.cursor();
         EXPECT_EQ(queries, c.answers ? 0 : 1);
@@ -324,9 +373,9 @@ TEST(PosixDisplay, WithoutATerminalRunsHeadlessAndWritesNothing) {
         PosixTerminal terminal;
         PosixDisplay display(terminal);
         bool asked = false;
-        display.set_cursor_query([&]() -> std::optional<std::pair<int, int>> {
+        display.set_terminal_query([&] {
             asked = true;
-            return std::nullopt;
+            return TerminalAnswers{};
         });
         CursorState start = display.cursor();
         draw_something(display);

@@ -337,30 +337,51 @@ TEST(PosixKeyboard, AHangUpEndsTheInputOnceTheKeysTypedBeforeAreTaken) {
     on.keyboard.wait_for_wake();
 }
 
-TEST(PosixKeyboard, TheCursorQueryReturnsTheAnswerAndKeepsTheKeysTypedBeforeIt) {
+TEST(PosixKeyboard, TheQueryReturnsTheAnswersAndKeepsTheKeysTypedBeforeThem) {
+    ScopedEnv term("TERM", "xterm-256color");
+    ScopedEnv not_in_screen("STY", nullptr);
     KeyboardOnPty on;
+    const std::string queries = "\x1b[6n\x1b[>c\x1bP$q q\x1b\\\x1b[c";
     std::thread emulator([&] {
-        std::string query = on.pty.read_output(5s, "\x1b[6n\x1b[c");
-        EXPECT_EQ(query, "\x1b[6n\x1b[c");
+        EXPECT_EQ(on.pty.read_output(5s, "\x1b[c"), queries);
         // The user typed ahead; tmux sends the keys and the answers together.
-        on.pty.type("ab\x1b[12;34R\x1b[?1;2c");
+        on.pty.type("ab\x1b[12;34R\x1b[>41;390;0c\x1bP1$r4 q\x1b\\\x1b[?1;2c");
     });
-    std::optional<std::pair<int, int>> position = on.keyboard.query_cursor_position(5s);
+    TerminalAnswers answers = on.keyboard.query_terminal(5s);
     emulator.join();
-    ASSERT_TRUE(position.has_value());
-    EXPECT_EQ(*position, std::pair(12, 34));
+    ASSERT_TRUE(answers.position.has_value());
+    EXPECT_EQ(*answers.position, std::pair(12, 34));
+    EXPECT_EQ(answers.type, 41);
+    EXPECT_EQ(answers.cursor_style, 4);
     EXPECT_EQ(describe(take_keys(on.keyboard, 2)), describe({{0x61, 0x1E}, {0x62, 0x30}}));
     // The query is over: the same bytes are Shift-F3 now.
     on.pty.type("\x1b[1;2R");
     EXPECT_EQ(describe(take_keys(on.keyboard, 1)), describe({{0x00, 0x56}}));
 }
 
-TEST(PosixKeyboard, NoAnswerToTheQueryIsNoPositionWithinTheLimit) {
-    KeyboardOnPty on;
-    EXPECT_FALSE(on.keyboard.query_cursor_position(100ms).has_value());
-    EXPECT_EQ(on.pty.read_output(100ms), "\x1b[6n\x1b[c");
-    on.pty.type("z");
-    EXPECT_EQ(describe(take_keys(on.keyboard, 1)), describe({{0x7A, 0x2C}}));
+TEST(PosixKeyboard, NoAnswerToTheQueryIsNoAnswerWithinTheLimit) {
+    struct Case {
+        const char* term;
+        std::string_view queries;
+    };
+    const Case cases[] = {
+        {"tmux-256color", "\x1b[6n\x1b[>c\x1bP$q q\x1b\\\x1b[c"},
+        {"linux", "\x1b[6n\x1b[c"},  // the console would print the others' last bytes
+        {"screen-256color", "\x1b[6n\x1b[>c\x1b[c"},  // screen would print the DCS's contents
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        ScopedEnv term("TERM", c.term);
+        ScopedEnv not_in_screen("STY", nullptr);
+        KeyboardOnPty on;
+        TerminalAnswers answers = on.keyboard.query_terminal(100ms);
+        EXPECT_FALSE(answers.position.has_value());
+        EXPECT_EQ(answers.type, -1);
+        EXPECT_EQ(answers.cursor_style, -1);
+        EXPECT_EQ(on.pty.read_output(100ms), c.queries);
+        on.pty.type("z");
+        EXPECT_EQ(describe(take_keys(on.keyboard, 1)), describe({{0x7A, 0x2C}}));
+    }
 }
 
 TEST(PosixKeyboard, ReadsNothingAndSendsNothingWhenKeysAreNotRead) {
@@ -370,7 +391,7 @@ TEST(PosixKeyboard, ReadsNothingAndSendsNothingWhenKeysAreNotRead) {
     terminal.take();  // as the display does: echo off, so the kernel echoes nothing either
     pty.type("abc");
     EXPECT_FALSE(keyboard.key_waiting());
-    EXPECT_FALSE(keyboard.query_cursor_position(50ms).has_value());
+    EXPECT_FALSE(keyboard.query_terminal(50ms).position.has_value());
     EXPECT_TRUE(keyboard.enhanced());
     keyboard.wake();
     keyboard.wait_for_key_or_wake();  // returns: woken, though no key can come

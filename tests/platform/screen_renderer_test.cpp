@@ -323,10 +323,40 @@ TEST(ScreenRenderer, SendsAWindowScrollAsAScrollOfTheRegion) {
         EXPECT_LT(scroll.size(), 220u) << scroll.size();
         EXPECT_TRUE(shows_every_cell(screen, emulator, {"scroll", 80, 25, 80, 25, traits}));
         EXPECT_EQ(emulator.cell(25, 6).character, U'2');  // the label row stays
-        EXPECT_NE(screen.restore_bytes().find("\x1b"
-                                              "7\x1b[r\x1b"
-                                              "8"),
-                  std::string::npos);
+        EXPECT_NE(screen.restore_bytes().find("\x1b[r"), std::string::npos);
+    }
+}
+
+TEST(ScreenRenderer, DrawsInPlaceWhatAScrollWouldOnlyMoveBack) {
+    // Rows that repeat every three, as "Redo from start" leaves them: a
+    // scroll by three brings back what the rows show already.
+    const std::string lines[3] = {"Enter a Value:abc", "", "Redo from start"};
+    auto draw = [](ScreenRenderer& screen, int row, const std::string& text) {
+        screen.fill(row, 1, row, 80, 0x0F);
+        screen.write_cells(row, 1, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+                           0x0F);
+    };
+    for (const TerminalTraits& traits : {bce, plain}) {
+        ScreenRenderer screen(80, 25, traits, 80, 25);
+        TerminalEmulator emulator(80, 25);
+        screen.hide_cursor();
+        screen.fill(1, 1, 25, 80, 0x0F);
+        for (int r = 1; r <= 24; ++r)
+            draw(screen, r, lines[(r - 1) % 3]);
+        std::string bytes = screen.set_up_bytes();
+        screen.render(bytes);
+        emulator.feed(bytes);
+        for (int i = 0; i < 3; ++i)
+            screen.scroll_up(1, 1, 24, 80, 0x0F);
+        draw(screen, 22, lines[0].substr(0, 14));  // the row 24 had before, cut short
+        draw(screen, 23, lines[1]);
+        draw(screen, 24, lines[2]);
+        std::string update;
+        screen.render(update);
+        emulator.feed(update);
+        EXPECT_EQ(update.find("\x1b[1;24r"), std::string::npos) << "a scroll: " << update;
+        EXPECT_LT(update.size(), 40u) << update;
+        EXPECT_TRUE(shows_every_cell(screen, emulator, {"repeat", 80, 25, 80, 25, traits}));
     }
 }
 
@@ -367,19 +397,24 @@ TEST(ScreenRenderer, ShapesTheCursorPerTerminal) {
     struct Case {
         TerminalTraits traits;
         CursorShape shape;
+        int user_style;  // what the terminal answered; -1: nothing
         const char* bytes;
         const char* restore;
     };
     // clang-format off
     const Case cases[] = {
-        {bce, overwrite_cursor, "\x1b[3 q", "\x1b[0 q"},          // underline
-        {bce, insert_cursor, "\x1b[1 q", "\x1b[0 q"},             // no half block: block
-        {linux_narrow, overwrite_cursor, "\x1b[?2c", "\x1b[?0c"}, // the console's underline
-        {linux_narrow, insert_cursor, "\x1b[?4c", "\x1b[?0c"},    // its lower half
+        {bce, overwrite_cursor, -1, "\x1b[3 q", "\x1b[0 q"},          // underline
+        {bce, insert_cursor, -1, "\x1b[1 q", "\x1b[0 q"},             // no half block: block
+        {bce, overwrite_cursor, 6, "\x1b[3 q", "\x1b[6 q"},           // the user's steady bar
+        {bce, insert_cursor, 2, "\x1b[1 q", "\x1b[2 q"},              // the user's steady block
+        {linux_narrow, overwrite_cursor, -1, "\x1b[?2c", "\x1b[?0c"}, // the console's underline
+        {linux_narrow, insert_cursor, -1, "\x1b[?4c", "\x1b[?0c"},    // its lower half
     };
     // clang-format on
     for (const Case& c : cases) {
         ScreenRenderer screen(80, 25, c.traits, 80, 25);
+        if (c.user_style >= 0)
+            screen.set_user_cursor_style(c.user_style);
         EXPECT_EQ(screen.restore_bytes().find(c.restore), std::string::npos);  // never changed
         screen.place_cursor(5, 30);
         screen.show_cursor(c.shape);
@@ -392,6 +427,56 @@ TEST(ScreenRenderer, ShapesTheCursorPerTerminal) {
         std::string same;
         screen.show_cursor(c.shape);
         EXPECT_FALSE(screen.render(same));  // the same shape is not sent twice
+    }
+}
+
+TEST(ScreenRenderer, LeavesTheCursorBelowTheLastTextOnEveryWayOut) {
+    struct Case {
+        const char* name;
+        int text_row;  // the lowest row with text; 0: none
+        bool mid_update;
+        int cursor_row;  // where the restore leaves it, at column 1
+        int scrolled;    // lines the restore scrolls off the top
+        int rows = 25;   // the terminal's, after a resize where not 25
+    };
+    const Case cases[] = {
+        {"text on row 3, the cursor left on row 10", 3, false, 4, 0},
+        {"text on the terminal's last row", 25, false, 25, 1},
+        {"a signal in the middle of an update", 12, true, 13, 0},
+        {"blanks only", 0, false, 1, 0},
+        {"text on the last row of a terminal resized to 20 rows", 20, false, 20, 1, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenRenderer screen(80, 25, bce, 80, 25);
+        TerminalEmulator emulator(80, 25);
+        screen.fill(1, 1, 25, 80, 0x1F);
+        const std::uint8_t text[] = "*Break*";
+        if (c.text_row)
+            screen.write_cells(c.text_row, 1, text, 7, 0x1F);
+        screen.place_cursor(10, 40);
+        screen.show_cursor(overwrite_cursor);
+        std::string bytes = screen.set_up_bytes();
+        screen.render(bytes);
+        if (c.rows != 25) {  // the last text's row stays; the terminal's last row moves
+            emulator.feed(bytes);
+            bytes.clear();
+            screen.take_restore_changed();
+            emulator.resize(80, c.rows);
+            screen.set_terminal_size(80, c.rows);
+            screen.render(bytes);
+        }
+        if (c.mid_update)
+            bytes.resize(bytes.size() / 2);
+        EXPECT_TRUE(screen.take_restore_changed());
+        bytes += screen.restore_bytes(c.mid_update);
+        emulator.feed(bytes);
+        EXPECT_EQ(emulator.cursor_row(), c.cursor_row);
+        EXPECT_EQ(emulator.cursor_column(), 1);
+        EXPECT_EQ(emulator.lines_scrolled_off(), c.scrolled);
+        if (c.text_row && !c.mid_update) {
+            EXPECT_EQ(emulator.cell(c.text_row - c.scrolled, 1).character, U'*');
+        }
     }
 }
 
