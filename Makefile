@@ -21,7 +21,7 @@ build: deps $(BUILD)/build.ninja
 run: build
 	@$(BUILD)/torvanex
 
-test: test-normal test-asan
+test: test-normal test-asan test-web
 
 test-normal: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE long
@@ -34,6 +34,14 @@ test-asan: deps $(ASAN)/build.ninja
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -LE long
+
+# The web edition in headless Chromium, screen by screen against the same
+# runs on the in-memory platform (build/web_reference). npm installs only the
+# pinned driver (playwright-core); the browser is Debian's.
+.PHONY: test-web
+test-web: web build
+	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
+	cd tests/web && node --test --test-concurrency=1 run_web_tests.mjs
 
 # The long sweeps (10 million operations per kind, the large corpora).
 long: build

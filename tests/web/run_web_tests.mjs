@@ -1,0 +1,286 @@
+// The web edition in headless Chromium: whole runs driven by real key events,
+// compared screen by screen (every cell, character and attribute, and the
+// cursor) with the same run on the in-memory platform; the PC's keys for
+// stop, pause and printer echo; the pixels of the canvas; and the page's
+// idleness while it waits.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  decodePng,
+  hook,
+  launchBrowser,
+  openPage,
+  referenceScreens,
+  screenDifferences,
+  sendStep,
+  settle,
+  startServer,
+} from './harness.mjs';
+
+let server;
+let browser;
+
+before(async () => {
+  server = await startServer();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+function assertSameScreen(expected, actual, where) {
+  const differences = screenDifferences(expected, actual);
+  assert.equal(differences, '', `${where}: the page's screen differs from the native one\n${differences}`);
+}
+
+// Runs the steps in the page and natively; at every wait (and at the end) the
+// page's screen, state and printer text equal the native ones. Returns the
+// page, still open, and the native screens.
+async function runAgainstNative(steps, { query = '', options = [] } = {}) {
+  const native = await referenceScreens(steps, options);
+  const page = await openPage(browser, server, query);
+  let standing = await settle(page);
+  for (let i = 0; ; ++i) {
+    const expected = native[i];
+    assert.ok(expected, `the page went on after step ${i}, where the native run ended`);
+    const where = i === 0 ? 'the first wait' : `after step ${i} (${JSON.stringify(steps[i - 1])})`;
+    assert.equal(standing.state, expected.state, `${where}: state`);
+    assertSameScreen(expected, await hook.cells(page), where);
+    assert.equal(normalised(await hook.printer(page)), normalised(expected.printer), `${where}: printer`);
+    if (expected.state === 'ended') {
+      assert.equal(await hook.exitCode(page), expected.exitCode, 'exit code');
+      break;
+    }
+    if (i === steps.length) break;
+    await sendStep(page, steps[i]);
+    standing = await settle(page, standing.waits);
+  }
+  assert.deepEqual(page.messages.filter((m) => m.startsWith('pageerror')), [], 'errors in the page');
+  return { page, native };
+}
+
+// The printer panel may show CR LF as a line feed alone.
+const normalised = (text) => (text ?? '').replaceAll('\r\n', '\n');
+
+async function run(steps, options) {
+  const { page } = await runAgainstNative(steps, options);
+  await page.close();
+}
+
+describe('whole runs against the native screens', () => {
+  test('the scripted run: Enter, 2, 7, Enter, Enter; the end line and running again', async () => {
+    const { page, native } = await runAgainstNative(['Enter', '2', '7', 'Enter', 'Enter']);
+    const end = await page.textContent('#end');
+    assert.match(end, /\b0\b/, `the end line gives the exit code: ${end}`);
+    await page.click('#run-again');
+    await page.waitForFunction(() => window.torvanex.state() !== 'ended');
+    await settle(page);
+    assertSameScreen(native[0], await hook.cells(page), 'after running again');
+    await page.close();
+  });
+
+  const cases = [
+    ['Break at the value prompt by Ctrl+Pause', ['Enter', '2', 'Control+Pause', 'x']],
+    ['Break at the value prompt by Ctrl-C', ['Enter', '2', 'Control+c', 'x']],
+    ['Break by the button at the title prompt; Break does not end the key wait', ['#key-break', '#key-break', 'x']],
+    ['Break by Ctrl+Scroll Lock at the second Enter wait', ['Enter', '2', '7', 'Enter', 'Control+ScrollLock', 'Enter']],
+    ['a pause by Pause, ended by a key that is not typed', ['Enter', '2', 'Pause', 'x', '7', 'Enter', 'Enter']],
+    ['a pause by Ctrl+Num Lock, ended by a key that is not typed', ['Enter', '2', 'Control+NumLock', 'x', '7', 'Enter']],
+    ['a pause by the button, ended by Break; a second Break stops', ['Enter', '#key-pause', 'Control+Pause', 'Control+Pause', 'q']],
+    ['Ctrl-PrtSc by its button echoes to the printer panel', ['Enter', '#key-prtsc', '2', '7', 'Enter', 'Enter']],
+    ['"abc" Enter: Redo from start', ['Enter', 'a', 'b', 'c', 'Enter', '8', 'Enter', 'Enter']],
+    ['a line that wraps', ['Enter', `paste:${'1234567890'.repeat(7)}`, '5', 'Backspace', 'Home', 'End', 'Enter', 'Enter']],
+    ['Home, End, Insert, Delete in the line editor', ['Enter', '2', '7', 'Home', 'Insert', '1', 'End', 'ArrowLeft', 'Delete', 'Insert', 'Home', 'Delete', 'Enter', 'Enter']],
+    ['Ctrl-T by its button shows the key labels', ['#key-ctrl-t', 'Enter', '#key-ctrl-t', 'Enter']],
+  ];
+  for (const [name, steps] of cases) test(name, () => run(steps));
+
+  test('NO87 from the query string', () => run(['Enter', '2', '7', 'Enter', 'Enter'], { query: 'no87=Soft%20maths', options: ['--no87', 'Soft maths'] }));
+
+  for (const [cols, rows] of [[40, 25], [80, 43], [80, 50]]) {
+    test(`the ${cols}x${rows} text mode`, () =>
+      run(['Enter', '2', '7', 'Enter', 'Enter'], { query: `cols=${cols}&rows=${rows}`, options: ['--cols', `${cols}`, '--rows', `${rows}`] }));
+  }
+});
+
+describe('keys that arrive together', () => {
+  test('several key events in one task', () => run(['Enter 2 7 Enter', 'Enter']));
+  test('a paste at the value prompt', () => run(['Enter', 'paste:27', 'Enter', 'Enter']));
+  test('the whole run typed in one go', () => run(['Enter 2 7 Enter Enter']));
+  test('typed ahead with the Break button: the stop comes first', () => run(['Enter', '2 7 Enter #key-break', 'x']));
+
+  test('keys typed before the program is ready are kept, in order', async () => {
+    const native = await referenceScreens(['Enter 2 7 Enter Enter']);
+    const page = await browser.newPage();
+    await page.goto(server.url, { waitUntil: 'commit' });
+    for (const key of ['Enter', '2', '7', 'Enter', 'Enter']) await page.keyboard.press(key);
+    await page.waitForFunction(() => window.torvanex?.state() === 'ended', null, { timeout: 10000 });
+    assertSameScreen(native.at(-1), await hook.cells(page), 'at the end');
+    await page.close();
+  });
+});
+
+describe('the pause and the key that started it', () => {
+  for (const [name, modifier, key] of [['Pause', null, 'Pause'], ['Ctrl+Num Lock', 'Control', 'NumLock']]) {
+    test(`a pause by ${name} is not ended by that key's release`, async () => {
+      const native = await referenceScreens(['Enter', '2', key === 'Pause' ? 'Pause' : 'Control+NumLock', 'x']);
+      const page = await openPage(browser, server);
+      let standing = await settle(page);
+      for (const step of ['Enter', '2']) {
+        await sendStep(page, step);
+        standing = await settle(page, standing.waits);
+      }
+      if (modifier) await page.keyboard.down(modifier);
+      await page.keyboard.down(key);
+      standing = await settle(page, standing.waits);
+      assert.equal(standing.state, 'paused');
+      await page.keyboard.up(key);
+      if (modifier) await page.keyboard.up(modifier);
+      await page.waitForTimeout(300);
+      assert.equal(await hook.state(page), 'paused', 'the release ended the pause');
+      assertSameScreen(native[3], await hook.cells(page), 'paused');
+      await page.keyboard.press('x');
+      standing = await settle(page, standing.waits);
+      assert.equal(standing.state, 'waiting');
+      assertSameScreen(native[4], await hook.cells(page), 'after the pause');
+      await page.close();
+    });
+  }
+});
+
+// ---- Pixels.
+
+// The PC's 16 colours, as the VGA palette's 6-bit values scaled to 8 bits.
+const pcColours = [
+  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
+];
+const hex = (colour) => `#${colour.toString(16).padStart(6, '0')}`;
+
+// The screen's canvas as a screenshot, with the geometry of its cells.
+async function shot(page, screen) {
+  const image = decodePng(await page.locator('#screen').screenshot());
+  const cellWidth = image.width / screen.width;
+  const cellHeight = image.height / screen.height;
+  // The colours in one cell (1-based), as a count per colour, and by pixel row.
+  const cell = (row, column) => {
+    const counts = new Map();
+    const lines = [];
+    const x0 = Math.round((column - 1) * cellWidth);
+    const y0 = Math.round((row - 1) * cellHeight);
+    for (let y = y0; y < Math.round(row * cellHeight); ++y) {
+      const line = new Set();
+      for (let x = x0; x < Math.round(column * cellWidth); ++x) {
+        const colour = image.at(x, y);
+        counts.set(colour, (counts.get(colour) ?? 0) + 1);
+        line.add(colour);
+      }
+      lines.push(line);
+    }
+    return { counts, lines };
+  };
+  return { image, cellWidth, cellHeight, cell };
+}
+
+// The colours that a cell shows must be exactly the attribute's foreground
+// and background (or the background alone, for a blank or a hidden blink).
+function coloursOf(cell) {
+  return [...cell.counts.keys()].sort((a, b) => a - b);
+}
+
+async function shotsUntil(page, screen, wanted, timeout = 3000) {
+  const deadline = Date.now() + timeout;
+  while (Date.now() < deadline) {
+    const s = await shot(page, screen);
+    if (wanted(s)) return s;
+    await page.waitForTimeout(20);
+  }
+  return null;
+}
+
+describe('the canvas', () => {
+  test('the PC colours at known cells, the blinking label in both phases, the half-block insert cursor', async () => {
+    const page = await openPage(browser, server);
+    let standing = await settle(page);
+    let screen = await hook.cells(page);
+    const title = await shot(page, screen);
+    assert.ok(Number.isInteger(title.cellWidth) && Number.isInteger(title.cellHeight),
+      `cells of whole pixels: ${title.cellWidth}x${title.cellHeight}`);
+    assert.ok(title.cellHeight >= 16 && title.cellHeight % 16 === 0, `a whole multiple of 16 rows: ${title.cellHeight}`);
+
+    // The title rows: white letters on blue.
+    const [code, attribute] = screen.rows[0][16];
+    assert.equal(String.fromCharCode(code), 'T');
+    assert.deepEqual(coloursOf(title.cell(1, 17)).map(hex),
+      [pcColours[attribute >> 4 & 7], pcColours[attribute & 15]].sort((a, b) => a - b).map(hex));
+    assert.equal(pcColours[attribute >> 4 & 7], 0x0000aa, 'the title rows are blue');
+    assert.deepEqual(coloursOf(title.cell(1, 1)).map(hex), [hex(0x0000aa)], 'a blank of the title row');
+
+    // The value prompt in light red; its cursor, in insert mode, the lower half of the cell.
+    for (const step of ['Enter', 'Insert']) {
+      await sendStep(page, step);
+      standing = await settle(page, standing.waits);
+    }
+    screen = await hook.cells(page);
+    assert.equal(screen.cursor.shape, 'half');
+    const [, promptAttribute] = screen.rows[0][0];
+    assert.equal(pcColours[promptAttribute & 15], 0xff5555, 'the prompt is light red');
+    const prompt = await shot(page, screen);
+    assert.deepEqual(coloursOf(prompt.cell(1, 1)).map(hex),
+      [pcColours[promptAttribute >> 4 & 7], 0xff5555].sort((a, b) => a - b).map(hex));
+    const { row, column } = screen.cursor;
+    const [, underCursor] = screen.rows[row - 1][column - 1];
+    const background = pcColours[underCursor >> 4 & 7];
+    const halfBlock = (s) => {
+      const lines = s.cell(row, column).lines;
+      const half = lines.length / 2;
+      return lines.every((line, y) => line.size === 1 && (y < half ? line.has(background) : !line.has(background)));
+    };
+    assert.ok(await shotsUntil(page, screen, halfBlock), 'the insert cursor shows as the lower half of its cell');
+    assert.ok(await shotsUntil(page, screen, (s) => !halfBlock(s)), 'the cursor blinks');
+
+    // The result's label blinks: its letters in yellow, then hidden.
+    for (const step of ['Insert', '2', '7', 'Enter']) {
+      await sendStep(page, step);
+      standing = await settle(page, standing.waits);
+    }
+    screen = await hook.cells(page);
+    const labelRow = screen.rows.findIndex((r) => String.fromCharCode(...r.map(([c]) => c)).startsWith('The cube root is')) + 1;
+    assert.ok(labelRow > 0, 'the result row');
+    const [, labelAttribute] = screen.rows[labelRow - 1][0];
+    assert.ok(labelAttribute & 0x80, 'the label has the blink bit');
+    const labelBackground = pcColours[labelAttribute >> 4 & 7];
+    const labelColour = pcColours[labelAttribute & 15];
+    assert.equal(labelColour, 0xffff55, 'the label is yellow');
+    const shown = (s) => coloursOf(s.cell(labelRow, 1)).map(hex).join() === [labelBackground, labelColour].sort((a, b) => a - b).map(hex).join();
+    const hidden = (s) => coloursOf(s.cell(labelRow, 1)).map(hex).join() === hex(labelBackground);
+    assert.ok(await shotsUntil(page, screen, shown), 'the label shown');
+    assert.ok(await shotsUntil(page, screen, hidden), 'the label hidden');
+    await page.close();
+  });
+});
+
+describe('idleness', () => {
+  // The script time of the page over 5 s at a prompt, from the DevTools
+  // protocol's performance metrics: a busy loop would take the whole 5 s.
+  test('no busy loop while waiting at a prompt', async () => {
+    const page = await openPage(browser, server);
+    let standing = await settle(page);
+    await sendStep(page, 'Enter');
+    standing = await settle(page, standing.waits);
+    const session = await page.context().newCDPSession(page);
+    await session.send('Performance.enable');
+    const scriptTime = async () =>
+      (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ScriptDuration').value;
+    const before = await scriptTime();
+    await page.waitForTimeout(5000);
+    const spent = (await scriptTime()) - before;
+    assert.ok(spent < 1, `script time over 5 s of waiting: ${spent.toFixed(3)} s`);
+    assert.equal(await hook.state(page), 'waiting');
+    assert.equal(await hook.waits(page), standing.waits, 'the wait was left and entered again');
+    await page.close();
+  });
+});
