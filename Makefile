@@ -38,10 +38,16 @@ test-asan: deps $(ASAN)/build.ninja
 # The web edition in headless Chromium, screen by screen against the same
 # runs on the in-memory platform (build/web_reference). npm installs only the
 # pinned driver (playwright-core); the browser is Debian's.
-.PHONY: test-web
-test-web: web build
+# `make bench-web` measures its figures (bench/web_figures.mjs).
+.PHONY: test-web bench-web web-driver
+web-driver:
 	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
+
+test-web: web build web-driver
 	cd tests/web && node --test --test-concurrency=1 run_web_tests.mjs
+
+bench-web: web build web-driver
+	node bench/web_figures.mjs
 
 # The long sweeps (10 million operations per kind, the large corpora).
 long: build
