@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BUILD := build
 ASAN := build-asan
 
-.PHONY: all deps configure build run test test-normal test-asan long bench clean
+.PHONY: all deps configure build run test test-normal test-asan long bench clean web
 
 all: build
 
@@ -56,5 +56,18 @@ long: build
 bench: build
 	$(BUILD)/benchmarks
 
+# The browser edition: the static site in build-web/, built with Debian's
+# emscripten (its tools need Debian's Node.js modules on NODE_PATH).
+WEB := build-web
+WEB_BUILD := build-emscripten
+WEB_NODE_PATH := $(firstword $(wildcard /usr/share/nodejs /usr/lib/nodejs))
+
+web: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target web_font
+	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=Release -DTORVANEX_WEB_SITE=$(abspath $(WEB)) \
+	  -DTORVANEX_WEB_FONT_TOOL=$(abspath $(BUILD))/web_font
+	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(WEB) $(WEB_BUILD)

@@ -1,6 +1,8 @@
 // The PC keyboard as the console sees it: keys as (character code, scan code)
 // pairs of the BIOS keyboard service, a type-ahead buffer, and a hook that sees
-// every key as it arrives (the keyboard interrupt's place).
+// every key as it arrives (the keyboard interrupt's place): as the pair where
+// the keyboard only has pairs (a terminal), as the raw scan codes where it has
+// those (the browser's key presses and releases).
 #pragma once
 
 #include <cstdint>
@@ -11,13 +13,28 @@ struct PcKey {
     bool operator==(const PcKey&) const = default;
 };
 
+// Which shift keys are held, as the keyboard's flags have them when a scan
+// code arrives.
+struct ShiftState {
+    bool shift = false;  // either Shift key
+    bool ctrl = false;   // either Ctrl key
+    bool alt = false;    // either Alt key
+    bool operator==(const ShiftState&) const = default;
+};
+
 // Sees each key when it arrives, before it enters the type-ahead buffer; may run
 // on another thread. Returns true when it swallows the key; may rewrite it.
 // It must only record (atomics), never call into the rest of the program.
+// A keyboard calls one of the two for each key: on_scan_code for every byte
+// the PC keyboard sends (presses, releases with bit 7 set, the prefixes 0xE0
+// and 0xE1) where it has them, and only then makes its pair of what passes;
+// on_key with the pair where it has nothing else.
 class KeyHandler {
   public:
     virtual ~KeyHandler() = default;
     virtual bool on_key(PcKey& key) = 0;
+    // A handler that knows no scan codes lets every one pass.
+    virtual bool on_scan_code(std::uint8_t, ShiftState) { return false; }
 };
 
 class Keyboard {

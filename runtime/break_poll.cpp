@@ -34,6 +34,21 @@ constexpr PcKey ctrl_prtsc_key{0, 0x72};
 // ignores it whatever character it carries.
 constexpr std::uint8_t insert_scan = 0x52;
 
+// The PC keyboard's scan codes (presses; a release has bit 7 set as well).
+namespace scan {
+constexpr std::uint8_t extended_prefix = 0xE0;
+constexpr std::uint8_t pause_prefix = 0xE1;
+constexpr std::uint8_t release = 0x80;
+constexpr std::uint8_t ctrl = 0x1D;
+constexpr std::uint8_t left_shift = 0x2A;
+constexpr std::uint8_t right_shift = 0x36;
+constexpr std::uint8_t print_screen = 0x37;
+constexpr std::uint8_t alt = 0x38;
+constexpr std::uint8_t caps_lock = 0x3A;
+constexpr std::uint8_t num_lock = 0x45;
+constexpr std::uint8_t scroll_lock = 0x46;  // with the 0xE0 prefix: Break
+}  // namespace scan
+
 void record(std::atomic<bool>& mark) {
     mark.store(true, std::memory_order_release);
     events.pending.store(true, std::memory_order_release);
@@ -67,6 +82,53 @@ class BreakKeyHandler : public KeyHandler {
         if (key.scan != insert_scan)
             record(events.pause);
         return true;
+    }
+
+    // The PC's own algorithm, on every press and release.
+    bool on_scan_code(std::uint8_t code, ShiftState shift) override {
+        const bool paused = events.paused.load(std::memory_order_acquire);
+        // A prefix belongs to the code after it: the tests below take Ctrl-PrtSc
+        // and Break with or without theirs. While paused it is held back, as
+        // the code after it will be unless that is a shift key.
+        if (code == scan::extended_prefix || code == scan::pause_prefix)
+            return paused;
+        if (shift.ctrl && code == scan::print_screen)
+            record(events.printer_echo);
+        if (shift.ctrl && code == scan::num_lock) {
+            if (!shift.alt && !paused)
+                record(events.pause);
+            return true;
+        }
+        if (shift.ctrl && code == scan::scroll_lock) {
+            if (shift.alt)
+                return true;  // no network passes Ctrl-Alt-Break on here
+            record(paused ? events.pause : events.stop);
+        }
+        if (!paused)
+            return false;
+        return swallowed_while_paused(code & ~scan::release);
+    }
+
+  private:
+    // While paused a release counts as a press: the shift keys go on to the
+    // keyboard's own flags, the lock keys, Insert and Alt do nothing, and any
+    // other key ends the pause without being typed.
+    static bool swallowed_while_paused(std::uint8_t key) {
+        switch (key) {
+        case scan::ctrl:
+        case scan::left_shift:
+        case scan::right_shift:
+            return false;
+        case insert_scan:
+        case scan::caps_lock:
+        case scan::num_lock:
+        case scan::scroll_lock:
+        case scan::alt:
+            return true;
+        default:
+            record(events.pause);
+            return true;
+        }
     }
 };
 

@@ -27,15 +27,19 @@ void wait_any_key() {
     // keys, so only another key ends the wait.
     Keyboard& keyboard = *devices.keyboard;
     keyboard.discard_typeahead();
-    // A terminal that hung up gives no key to wait for.
-    while (!keyboard.key_waiting() && !keyboard.input_ended()) {
-        // Each wake-up may follow a stop and continue (the terminal must be
-        // taken again, or no key arrives in raw mode) or a resize (repaint).
-        if (devices.display != nullptr)
-            devices.display->present();
-        keyboard.wait_for_key_or_wake();
+    // A terminal that hung up gives no key to wait for. A key ends the wait
+    // when it gives a character or an extended code: the empty word that
+    // Ctrl-Break leaves in the PC's buffer does not.
+    for (;;) {
+        while (!keyboard.key_waiting() && !keyboard.input_ended()) {
+            // Each wake-up may follow a stop and continue (the terminal must be
+            // taken again, or no key arrives in raw mode) or a resize (repaint).
+            if (devices.display != nullptr)
+                devices.display->present();
+            keyboard.wait_for_key_or_wake();
+        }
+        if (!keyboard.key_waiting() || keyboard.take_key() != PcKey{0, 0})
+            break;
     }
-    if (keyboard.key_waiting())
-        keyboard.take_key();
     teletype_line_end();
 }

@@ -21,6 +21,9 @@ fi
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev libncurses-dev libvterm-dev pkg-config tmux python3)
+# The browser edition (make web): the compiler, and the PC console font it
+# converts (console-data's default8x16).
+packages+=(emscripten console-data)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

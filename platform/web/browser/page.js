@@ -1,0 +1,520 @@
+// The page of the browser edition: the PC's colour text screen on a canvas,
+// the PC keyboard from the browser's key events, the printer panel, the beep,
+// and the end line. The program (torvanex.js) calls in through Module.page.
+'use strict';
+
+// The 16 colours of the PC's text mode: the VGA palette's 6-bit values
+// scaled to 8 bits.
+const PALETTE = [
+  0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+];
+
+// The VGA counts 70 frames a second; the cursor changes every 8 frames,
+// blinking characters every 16.
+const FRAME_MS = 1000 / 70;
+const CURSOR_FRAMES = 8;
+const BLINK_FRAMES = 16;
+
+// The PC keyboard's scan codes by KeyboardEvent.code: [code, after 0xE0].
+const SCAN_CODES = {
+  Escape: [0x01], Digit1: [0x02], Digit2: [0x03], Digit3: [0x04], Digit4: [0x05],
+  Digit5: [0x06], Digit6: [0x07], Digit7: [0x08], Digit8: [0x09], Digit9: [0x0A],
+  Digit0: [0x0B], Minus: [0x0C], Equal: [0x0D], Backspace: [0x0E], Tab: [0x0F],
+  KeyQ: [0x10], KeyW: [0x11], KeyE: [0x12], KeyR: [0x13], KeyT: [0x14], KeyY: [0x15],
+  KeyU: [0x16], KeyI: [0x17], KeyO: [0x18], KeyP: [0x19], BracketLeft: [0x1A],
+  BracketRight: [0x1B], Enter: [0x1C], ControlLeft: [0x1D], KeyA: [0x1E], KeyS: [0x1F],
+  KeyD: [0x20], KeyF: [0x21], KeyG: [0x22], KeyH: [0x23], KeyJ: [0x24], KeyK: [0x25],
+  KeyL: [0x26], Semicolon: [0x27], Quote: [0x28], Backquote: [0x29], ShiftLeft: [0x2A],
+  Backslash: [0x2B], KeyZ: [0x2C], KeyX: [0x2D], KeyC: [0x2E], KeyV: [0x2F], KeyB: [0x30],
+  KeyN: [0x31], KeyM: [0x32], Comma: [0x33], Period: [0x34], Slash: [0x35],
+  ShiftRight: [0x36], NumpadMultiply: [0x37], AltLeft: [0x38], Space: [0x39],
+  CapsLock: [0x3A], F1: [0x3B], F2: [0x3C], F3: [0x3D], F4: [0x3E], F5: [0x3F],
+  F6: [0x40], F7: [0x41], F8: [0x42], F9: [0x43], F10: [0x44], NumLock: [0x45],
+  ScrollLock: [0x46], Numpad7: [0x47], Numpad8: [0x48], Numpad9: [0x49],
+  NumpadSubtract: [0x4A], Numpad4: [0x4B], Numpad5: [0x4C], Numpad6: [0x4D],
+  NumpadAdd: [0x4E], Numpad1: [0x4F], Numpad2: [0x50], Numpad3: [0x51], Numpad0: [0x52],
+  NumpadDecimal: [0x53], IntlBackslash: [0x56], F11: [0x57], F12: [0x58],
+  NumpadEnter: [0x1C, true], ControlRight: [0x1D, true], NumpadDivide: [0x35, true],
+  PrintScreen: [0x37, true], AltRight: [0x38, true], Home: [0x47, true],
+  ArrowUp: [0x48, true], PageUp: [0x49, true], ArrowLeft: [0x4B, true],
+  ArrowRight: [0x4D, true], End: [0x4F, true], ArrowDown: [0x50, true],
+  PageDown: [0x51, true], Insert: [0x52, true], Delete: [0x53, true],
+};
+
+// The keys the PC sends all at once, at the press and nothing at the release.
+const BREAK_CODES = [0xE0, 0x46, 0xE0, 0xC6];
+const PAUSE_CODES = [0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5];
+const CTRL = 0x1D;
+const RELEASE = 0x80;
+
+// The US layout's keys for the characters of a paste, as the PC would type them.
+const PASTE_ROWS = [
+  [0x02, '1234567890-=', '!@#$%^&*()_+'], [0x10, 'qwertyuiop[]', 'QWERTYUIOP{}'],
+  [0x1E, "asdfghjkl;'`", 'ASDFGHJKL:"~'], [0x2B, '\\zxcvbnm,./', '|ZXCVBNM<>?'],
+];
+const PASTE_LIMIT = 4096;  // characters typed of one paste
+
+const NO_CHARACTER = -1;
+const FOREIGN = -2;  // a character the PC character set lacks
+
+function decodeGlyphs(base64) {
+  const text = atob(base64);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+  return bytes;
+}
+
+class Page {
+  constructor(params) {
+    const columns = Number(params.get('cols'));
+    const rows = Number(params.get('rows'));
+    this.columns = columns === 40 ? 40 : 80;
+    this.rows = rows === 43 || rows === 50 ? rows : 25;
+    this.no87 = params.has('no87') ? params.get('no87') : null;
+
+    // The VGA's cells: 9 dots wide (the ninth repeats the eighth for the line
+    // drawing characters C0-DF), 16 lines high, 8 in the 43- and 50-row modes;
+    // 40 columns are the same cells at twice the width.
+    this.lines = this.rows === 25 ? 16 : 8;
+    this.glyphs = decodeGlyphs(this.lines === 16 ? torvanexFont.glyphs16 : torvanexFont.glyphs8);
+    this.dotWidth = this.columns === 40 ? 2 : 1;
+    this.cellWidth = 9 * this.dotWidth;
+    this.width = this.columns * this.cellWidth;
+    this.height = this.rows * this.lines;
+
+    this.byteOf = new Map();
+    torvanexFont.codePoints.forEach((point, byte) => {
+      if (!this.byteOf.has(point)) this.byteOf.set(point, byte);
+    });
+    this.characterOf = torvanexFont.codePoints.map((point) => String.fromCodePoint(point));
+
+    this.canvas = document.getElementById('screen');
+    this.canvas.width = this.width;
+    this.canvas.height = this.height;
+    this.context = this.canvas.getContext('2d', { alpha: false });
+    this.image = this.context.createImageData(this.width, this.height);
+    this.pixels = new Uint32Array(this.image.data.buffer);
+    this.colours = PALETTE.map((rgb) =>
+      // ImageData is R, G, B, A in memory: little-endian words are ABGR.
+      (0xFF000000 | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16)) >>> 0);
+
+    this.events = [];      // key events not yet taken by the program, oldest first
+    this.printed = '';
+    this.held = new Map(); // KeyboardEvent.code -> the scan codes of its release
+    this.audio = null;
+    this.reset();
+    this.fit();
+  }
+
+  // A new run: the screen black, the state at its start.
+  reset() {
+    this.events = [];
+    this.cells = new Uint8Array(this.columns * this.rows * 2);
+    for (let i = 1; i < this.cells.length; i += 2) this.cells[i] = 0x07;
+    this.cursor = { row: 1, column: 1, visible: false, start: 6, end: 7 };
+    this.runState = 'starting';
+    this.waitCount = 0;
+    this.exit = null;
+    this.wakeUp = null;
+    this.timer = null;
+    this.pixels.fill(this.colours[0]);
+    this.context.putImageData(this.image, 0, 0);
+    this.cursorOn = true;
+    this.blinkOn = true;
+  }
+
+  // ---- The screen.
+
+  // Whole multiples of the canvas in device pixels, as large as the window allows.
+  fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const room = Math.max(this.width, window.innerWidth - 24);
+    const height = Math.max(this.height, window.innerHeight - 96);
+    const scale = Math.max(1, Math.floor(Math.min(room * ratio / this.width,
+                                                  height * ratio / this.height)));
+    this.canvas.style.width = `${this.width * scale / ratio}px`;
+    this.canvas.style.height = `${this.height * scale / ratio}px`;
+  }
+
+  drawCell(row, column) {
+    const at = ((row - 1) * this.columns + (column - 1)) * 2;
+    const character = this.cells[at];
+    const attribute = this.cells[at + 1];
+    const background = this.colours[(attribute >> 4) & 0x07];
+    let foreground = this.colours[attribute & 0x0F];
+    if ((attribute & 0x80) && !this.blinkOn) foreground = background;
+    const lineDrawing = character >= 0xC0 && character <= 0xDF;
+    const cursor = this.cursor;
+    const cursorHere = cursor.visible && this.cursorOn && cursor.row === row &&
+                       cursor.column === column;
+    // The cursor's lines are given for an 8-line cell.
+    const scale = this.lines / 8;
+    const cursorFirst = cursor.start * scale;
+    const cursorLast = cursor.end * scale + scale - 1;
+    const left = (column - 1) * this.cellWidth;
+    let pixel = (row - 1) * this.lines * this.width + left;
+    for (let line = 0; line < this.lines; line++, pixel += this.width) {
+      let bits = this.glyphs[character * this.lines + line];
+      // The ninth dot.
+      bits = (bits << 1) | (lineDrawing ? bits & 1 : 0);
+      if (cursorHere && line >= cursorFirst && line <= cursorLast) bits = 0x1FF;
+      for (let dot = 0; dot < 9; dot++) {
+        const colour = (bits & (0x100 >> dot)) ? foreground : background;
+        for (let d = 0; d < this.dotWidth; d++) this.pixels[pixel + dot * this.dotWidth + d] = colour;
+      }
+    }
+  }
+
+  // Puts the changed cells' pixels on the canvas: one rectangle around them.
+  flush(top, bottom) {
+    if (top > bottom) return;
+    const y = (top - 1) * this.lines;
+    this.context.putImageData(this.image, 0, 0, 0, y, this.width, (bottom - top + 1) * this.lines);
+  }
+
+  show(cells, columns, rows, cursor) {
+    if (columns !== this.columns || rows !== this.rows) return;
+    let top = rows + 1;
+    let bottom = 0;
+    const touch = (row, column) => {
+      this.drawCell(row, column);
+      top = Math.min(top, row);
+      bottom = Math.max(bottom, row);
+    };
+    const old = this.cursor;
+    const cursorMoved = old.row !== cursor.row || old.column !== cursor.column ||
+                        old.visible !== cursor.visible || old.start !== cursor.start ||
+                        old.end !== cursor.end;
+    const changed = [];
+    for (let i = 0; i < cells.length; i += 2) {
+      if (cells[i] !== this.cells[i] || cells[i + 1] !== this.cells[i + 1]) changed.push(i);
+    }
+    this.cells.set(cells);
+    this.cursor = cursor;
+    // A cursor that moves or shows again starts its blink shown.
+    if (cursorMoved) this.restartCursorBlink();
+    for (const i of changed) {
+      const cell = i / 2;
+      touch(Math.floor(cell / columns) + 1, (cell % columns) + 1);
+    }
+    if (cursorMoved) {
+      if (old.row >= 1 && old.row <= rows && old.column >= 1 && old.column <= columns) {
+        touch(old.row, old.column);
+      }
+      if (cursor.row >= 1 && cursor.row <= rows && cursor.column >= 1 && cursor.column <= columns) {
+        touch(cursor.row, cursor.column);
+      }
+    }
+    this.flush(top, bottom);
+    this.scheduleBlink();
+  }
+
+  restartCursorBlink() {
+    this.cursorEpoch = performance.now();
+    this.cursorOn = true;
+  }
+
+  blinkingCells() {
+    const found = [];
+    for (let i = 1; i < this.cells.length; i += 2) {
+      if (this.cells[i] & 0x80) found.push((i - 1) / 2);
+    }
+    return found;
+  }
+
+  // Redraws what blinks when its phase changes; sleeps while nothing blinks.
+  scheduleBlink() {
+    if (this.timer !== null) {
+      clearTimeout(this.timer);
+      this.timer = null;
+    }
+    this.blinking = this.blinkingCells();
+    const cursorShown = this.cursor.visible;
+    if (!cursorShown && this.blinking.length === 0) return;
+    if (this.cursorEpoch === undefined) this.cursorEpoch = performance.now();
+    const now = performance.now();
+    const period = CURSOR_FRAMES * FRAME_MS;
+    const next = period - ((now - this.cursorEpoch) % period);
+    this.timer = setTimeout(() => this.blinkTick(), Math.max(1, next));
+  }
+
+  blinkTick() {
+    this.timer = null;
+    const now = performance.now();
+    const cursorOn = Math.floor((now - this.cursorEpoch) / (CURSOR_FRAMES * FRAME_MS) + 0.01) % 2 === 0;
+    const blinkOn = Math.floor(now / (BLINK_FRAMES * FRAME_MS)) % 2 === 0;
+    let top = this.rows + 1;
+    let bottom = 0;
+    const redraw = (row, column) => {
+      this.drawCell(row, column);
+      top = Math.min(top, row);
+      bottom = Math.max(bottom, row);
+    };
+    if (blinkOn !== this.blinkOn) {
+      this.blinkOn = blinkOn;
+      for (const cell of this.blinking) redraw(Math.floor(cell / this.columns) + 1, (cell % this.columns) + 1);
+    }
+    if (cursorOn !== this.cursorOn) {
+      this.cursorOn = cursorOn;
+      const { row, column } = this.cursor;
+      if (this.cursor.visible && row >= 1 && row <= this.rows && column >= 1 && column <= this.columns) {
+        redraw(row, column);
+      }
+    }
+    this.flush(top, bottom);
+    this.scheduleBlink();
+  }
+
+  // ---- The program's side.
+
+  takeEvent() { return this.events.shift() || null; }
+  anyEvent() { return this.events.length > 0; }
+
+  sleepForKey(paused, wakeUp) {
+    this.runState = paused ? 'paused' : 'waiting';
+    this.waitCount++;
+    this.wakeUp = wakeUp;
+    if (this.events.length > 0) this.wake();
+  }
+
+  sleepFor(milliseconds, wakeUp) {
+    setTimeout(() => this.resume(wakeUp), milliseconds);
+  }
+
+  running() { if (this.runState !== 'ended') this.runState = 'running'; }
+
+  // Lets the program go on from its wait; its end comes back as an exception.
+  resume(wakeUp) {
+    try {
+      wakeUp();
+    } catch (error) {
+      if (!(error && error.name === 'ExitStatus')) throw error;
+    }
+  }
+
+  wake() {
+    const wakeUp = this.wakeUp;
+    if (!wakeUp) return;
+    this.wakeUp = null;
+    // After the handler that queued the keys: keys queued together arrive together.
+    Promise.resolve().then(() => this.resume(wakeUp));
+  }
+
+  beep() {
+    const audio = this.audioContext();
+    if (!audio) return;
+    const tone = audio.createOscillator();
+    const gain = audio.createGain();
+    tone.type = 'square';
+    tone.frequency.value = 896;  // the PC speaker's beep
+    gain.gain.value = 0.05;
+    tone.connect(gain).connect(audio.destination);
+    tone.start();
+    tone.stop(audio.currentTime + 0.2);
+  }
+
+  audioContext() {
+    if (!this.audio && (window.AudioContext || window.webkitAudioContext)) {
+      this.audio = new (window.AudioContext || window.webkitAudioContext)();
+    }
+    return this.audio;
+  }
+
+  print(bytes) {
+    let text = '';
+    for (const byte of bytes) {
+      if (byte === 13) continue;  // CR LF ends a line; the panel needs only the LF
+      text += byte === 10 || byte === 12 ? '\n' : this.characterOf[byte];
+    }
+    this.printed += text;
+    const panel = document.getElementById('printer');
+    panel.textContent = this.printed;
+    panel.scrollTop = panel.scrollHeight;
+  }
+
+  end(exitCode) {
+    this.runState = 'ended';
+    this.exit = exitCode;
+    this.wakeUp = null;
+    const how = exitCode === 0 ? 'The program ended'
+      : exitCode === 255 ? 'The program ended with a fatal error'
+      : 'The program ended with an error';
+    document.getElementById('end-text').textContent = `${how} (exit code ${exitCode}).`;
+    document.getElementById('end').hidden = false;
+  }
+
+  // ---- The keyboard.
+
+  queue(codes, character) {
+    this.events.push({ codes, character });
+    this.wake();
+  }
+
+  characterCode(key) {
+    const points = [...key];
+    if (points.length !== 1) return NO_CHARACTER;
+    const byte = this.byteOf.get(points[0].codePointAt(0));
+    return byte === undefined ? FOREIGN : byte;
+  }
+
+  keyDown(event) {
+    if (event.metaKey) return;
+    this.audioContext();
+    if (event.code === 'Pause') {
+      this.queue(event.ctrlKey ? BREAK_CODES : PAUSE_CODES, NO_CHARACTER);
+      event.preventDefault();
+      return;
+    }
+    const scan = SCAN_CODES[event.code];
+    if (!scan) return;
+    event.preventDefault();
+    const prefix = scan[1] ? [0xE0] : [];
+    this.held.set(event.code, [...prefix, scan[0] | RELEASE]);
+    this.queue([...prefix, scan[0]], this.characterCode(event.key));
+  }
+
+  keyUp(event) {
+    const release = this.held.get(event.code);
+    if (!release) return;
+    event.preventDefault();
+    this.held.delete(event.code);
+    this.queue(release, NO_CHARACTER);
+  }
+
+  // Keys still held when the page loses the keyboard are let go.
+  releaseAll() {
+    for (const release of this.held.values()) this.queue(release, NO_CHARACTER);
+    this.held.clear();
+  }
+
+  // A button: the PC's keys for it, pressed and let go, with Ctrl where it has one.
+  pressKeys(withCtrl, codes) {
+    if (withCtrl) this.queue([CTRL], NO_CHARACTER);
+    for (const [press, character] of codes) this.queue(press, character);
+    if (withCtrl) this.queue([CTRL | RELEASE], NO_CHARACTER);
+  }
+
+  paste(text) {
+    let afterCarriageReturn = false;
+    let typed = 0;
+    for (const c of text) {
+      if (typed >= PASTE_LIMIT) break;
+      if (c === '\n' && afterCarriageReturn) {
+        afterCarriageReturn = false;
+        continue;
+      }
+      afterCarriageReturn = c === '\r';
+      let scan = 0;
+      let character;
+      if (c === '\r' || c === '\n') {
+        scan = 0x1C;
+        character = 13;
+      } else if (c === '\t') {
+        scan = 0x0F;
+        character = 9;
+      } else {
+        character = this.characterCode(c);
+        if (character < 0) continue;
+        scan = c === ' ' ? 0x39 : 0;
+        for (const [first, plain, shifted] of PASTE_ROWS) {
+          const at = Math.max(plain.indexOf(c), shifted.indexOf(c));
+          if (at >= 0) scan = first + at;
+        }
+      }
+      // A character off the US keys comes as the key nearest to nothing: the
+      // Space bar's code, which the character decides.
+      if (scan === 0) scan = 0x39;
+      this.queue([scan], character);
+      this.queue([scan | RELEASE], NO_CHARACTER);
+      typed++;
+    }
+  }
+
+  // ---- The test hook's views.
+
+  cellRows() {
+    const rows = [];
+    for (let r = 0; r < this.rows; r++) {
+      const row = [];
+      for (let c = 0; c < this.columns; c++) {
+        const at = (r * this.columns + c) * 2;
+        row.push([this.cells[at], this.cells[at + 1]]);
+      }
+      rows.push(row);
+    }
+    const { row, column, visible, start } = this.cursor;
+    const shape = start >= 6 ? 'underline' : start >= 3 ? 'half' : 'block';
+    return { width: this.columns, height: this.rows, rows, cursor: { row, column, visible, shape } };
+  }
+}
+
+let page = null;
+
+function run() {
+  page.reset();
+  document.getElementById('end').hidden = true;
+  createTorvanex({ page }).catch((error) => {
+    document.getElementById('end-text').textContent = `The program could not start: ${error}`;
+    document.getElementById('end').hidden = false;
+  });
+}
+
+function startTorvanex() {
+  page = new Page(new URLSearchParams(window.location.search));
+  const screen = page.canvas;
+  document.addEventListener('keydown', (event) => page.keyDown(event));
+  document.addEventListener('keyup', (event) => page.keyUp(event));
+  window.addEventListener('blur', () => page.releaseAll());
+  window.addEventListener('resize', () => page.fit());
+  document.addEventListener('paste', (event) => {
+    event.preventDefault();
+    page.paste(event.clipboardData.getData('text'));
+  });
+  const buttons = {
+    'key-break': () => page.pressKeys(true, [[BREAK_CODES, NO_CHARACTER]]),
+    'key-pause': () => page.pressKeys(false, [[PAUSE_CODES, NO_CHARACTER]]),
+    'key-prtsc': () => page.pressKeys(true, [[[0xE0, 0x37], NO_CHARACTER], [[0xE0, 0xB7], NO_CHARACTER]]),
+    'key-ctrl-t': () => page.pressKeys(true, [[[0x14], 't'.charCodeAt(0)], [[0x94], NO_CHARACTER]]),
+  };
+  for (const [id, press] of Object.entries(buttons)) {
+    const button = document.getElementById(id);
+    // The keyboard stays with the screen.
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+    button.addEventListener('click', () => {
+      page.audioContext();
+      press();
+      screen.focus();
+    });
+  }
+  document.getElementById('full-screen').addEventListener('click', () => {
+    const display = document.getElementById('display');
+    if (!display.requestFullscreen) return;
+    display.requestFullscreen().then(() => {
+      // In full screen the browser can leave Ctrl-W, Ctrl-T, Ctrl-N to the page.
+      if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock().catch(() => {});
+      page.fit();
+    }).catch(() => {});
+  });
+  document.addEventListener('fullscreenchange', () => page.fit());
+  document.getElementById('run-again').addEventListener('click', () => {
+    run();
+    screen.focus();
+  });
+  document.getElementById('printer-save').addEventListener('click', () => {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([page.printed], { type: 'text/plain' }));
+    link.download = 'printer.txt';
+    link.click();
+    URL.revokeObjectURL(link.href);
+  });
+  window.torvanex = {
+    cells: () => page.cellRows(),
+    state: () => page.runState,
+    waits: () => page.waitCount,
+    exitCode: () => page.exit,
+    printer: () => page.printed,
+  };
+  screen.focus();
+  run();
+}

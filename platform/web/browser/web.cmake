@@ -1,0 +1,42 @@
+# The browser edition (emcmake): the program on the web backends with the
+# software arithmetic, and the static site beside it in TORVANEX_WEB_SITE.
+# TORVANEX_WEB_FONT_TOOL is the native build's web_font, TORVANEX_WEB_FONT
+# the PC console font it converts.
+set(TORVANEX_WEB_SITE ${CMAKE_SOURCE_DIR}/build-web CACHE PATH "where the site goes")
+set(TORVANEX_WEB_FONT /usr/share/consolefonts/default8x16.psf.gz CACHE FILEPATH "PSF font")
+set(TORVANEX_WEB_FONT_TOOL "" CACHE FILEPATH "the native web_font tool")
+
+set(web ${CMAKE_SOURCE_DIR}/platform/web/browser)
+file(GLOB web_sources CONFIGURE_DEPENDS
+  arithmetic/*.cpp console/*.cpp runtime/*.cpp calculator/*.cpp
+  platform/*.cpp platform/memory/memory_display.cpp platform/web/*.cpp platform/web/browser/*.cpp)
+add_executable(torvanex_web web_main.cpp ${web_sources})
+set_target_properties(torvanex_web PROPERTIES OUTPUT_NAME torvanex SUFFIX .js
+                      RUNTIME_OUTPUT_DIRECTORY ${TORVANEX_WEB_SITE})
+target_include_directories(torvanex_web PRIVATE ${CMAKE_SOURCE_DIR})
+# Failures end in raise_error, whose interception throws: exceptions on.
+target_compile_options(torvanex_web PRIVATE -Wall -Wextra -fexceptions
+  -include ${web}/bit_cast_fallback.h)
+# ASYNCIFY: the program sleeps in its key waits, the pause and the short sleep
+# before the last key wait, and the browser's thread is free meanwhile.
+target_link_options(torvanex_web PRIVATE -fexceptions
+  -sASYNCIFY "-sASYNCIFY_IMPORTS=['page_sleep_for_key','page_sleep_ms']"
+  -sMODULARIZE=1 -sEXPORT_NAME=createTorvanex -sENVIRONMENT=web
+  -sASYNCIFY_STACK_SIZE=65536 -sFILESYSTEM=0 -sEXIT_RUNTIME=0
+  -sINITIAL_MEMORY=4MB -sTOTAL_STACK=1MB)
+
+# The font, converted when the build runs (it is not part of the sources).
+add_custom_command(
+  OUTPUT ${TORVANEX_WEB_SITE}/font.js
+  COMMAND sh -c "gzip -dc '${TORVANEX_WEB_FONT}' > '${CMAKE_BINARY_DIR}/font.psf'"
+  COMMAND ${TORVANEX_WEB_FONT_TOOL} ${CMAKE_BINARY_DIR}/font.psf > ${TORVANEX_WEB_SITE}/font.js
+  DEPENDS ${TORVANEX_WEB_FONT} ${TORVANEX_WEB_FONT_TOOL}
+  VERBATIM)
+foreach(page_file index.html page.js)
+  add_custom_command(
+    OUTPUT ${TORVANEX_WEB_SITE}/${page_file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${web}/${page_file} ${TORVANEX_WEB_SITE}/${page_file}
+    DEPENDS ${web}/${page_file})
+  list(APPEND site_files ${TORVANEX_WEB_SITE}/${page_file})
+endforeach()
+add_custom_target(web_site ALL DEPENDS ${TORVANEX_WEB_SITE}/font.js ${site_files})
