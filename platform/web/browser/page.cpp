@@ -7,6 +7,8 @@
 // Each function hands over to the page's script (Module.page, set by page.js).
 // The two sleeps suspend the program (ASYNCIFY) and give the browser back its
 // thread until the page wakes them: nothing runs while the program waits.
+// The bodies are JavaScript, which the C++ formatter would take apart.
+// clang-format off
 
 EM_JS(void, page_show,
       (const std::uint8_t* cells, int columns, int rows, int cursor_row, int cursor_column,
@@ -44,8 +46,9 @@ EM_JS(void, page_running, (), { Module.page.running(); });
 EM_JS(int, page_columns, (), { return Module.page.columns; });
 EM_JS(int, page_rows, (), { return Module.page.rows; });
 EM_JS(int, page_no87_length, (),
-      { return Module.page.no87 == = null ? -1 : lengthBytesUTF8(Module.page.no87); });
+      { return Module.page.no87 === null ? -1 : lengthBytesUTF8(Module.page.no87); });
 EM_JS(void, page_no87, (char* text, int size), { stringToUTF8(Module.page.no87, text, size); });
+// clang-format on
 
 void BrowserPage::show(const std::vector<std::uint8_t>& cells, int columns, int rows,
                        const CursorState& cursor) {
