@@ -9,14 +9,16 @@
 // it ("Enter", "2", "Home", "Control+Pause", "Control+c"), a button of the page
 // ("#key-break", "#key-pause", "#key-prtsc", "#key-ctrl-t"), or several keys
 // that arrive together, joined by spaces ("2 7 Enter") or typed as one text
-// ("paste:abc"). The run stops at the first wait the script has no step for,
-// after printing it, or at the end of the program, with one last line of
-// state "ended" and its exit code.
+// ("paste:abc"). Each key is pressed and released, as the PC's scan codes,
+// through the same keyboard as the page's. The run stops at the first wait the script has no step
+// for, after printing it, or at the end of the program, with one last line of state "ended" and its
+// exit code.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,9 +26,8 @@
 
 #include "platform/memory/memory_display.h"
 #include "platform/memory/memory_host.h"
-#include "platform/memory/memory_keyboard.h"
 #include "platform/platform.h"
-#include "runtime/break_poll.h"
+#include "platform/web/pc_keyboard.h"
 #include "runtime/run_state.h"
 #include "runtime/start_program.h"
 #include "runtime/startup_system.h"
@@ -35,14 +36,6 @@ namespace {
 
 // The script has no step for the wait the program reached.
 struct ScriptDone {};
-
-// One thing that arrives: a key for the type-ahead buffer, or an event that
-// the keyboard handler records (the keys that never reach the buffer).
-struct Arrival {
-    std::optional<PcKey> key;
-    std::function<void()> event;
-};
-using Step = std::vector<Arrival>;
 
 const char* cursor_shape_name(CursorShape shape) {
     if (shape.start_line >= 6)
@@ -98,143 +91,205 @@ void print_screen(int waits, const char* state, std::optional<int> exit_code = {
     std::fputs(line.c_str(), stdout);
 }
 
-// A keyboard whose keys arrive only while the program waits, one step per
-// wait, as the browser delivers them: the program runs to its next wait before
-// the page's event handlers see the next key.
-class ScriptedKeyboard : public Keyboard {
-  public:
-    explicit ScriptedKeyboard(std::deque<Step> steps) : steps_(std::move(steps)) {}
+// What a step delivers: the key events, in order, as the page's keyboard
+// makes them of the browser's key presses and releases.
+using Step = std::vector<ScanEvent>;
 
-    bool key_waiting() override { return !typeahead_.empty(); }
-    PcKey take_key() override {
-        PcKey key = typeahead_.front();
-        typeahead_.pop_front();
-        return key;
+// The events arrive only while the program sleeps, one step per sleep, as in
+// the browser: the program runs to its next wait before the page's event
+// handlers see the next key.
+class ScriptedEvents : public ScanEventSource {
+  public:
+    explicit ScriptedEvents(std::deque<Step> steps) : steps_(std::move(steps)) {}
+
+    bool next(ScanEvent& event) override {
+        if (arrived_.empty())
+            return false;
+        event = arrived_.front();
+        arrived_.pop_front();
+        return true;
     }
-    bool enhanced() override { return true; }
-    void discard_typeahead() override { typeahead_.clear(); }
-    void wait_for_key_or_wake() override {
-        if (!woken_ && typeahead_.empty())
-            block();
-        woken_ = false;
+    bool any() override { return !arrived_.empty(); }
+    // The program blocks here: the screen as it stands, then the next step.
+    void sleep(bool paused) override {
+        ++waits;
+        print_screen(waits, paused ? "paused" : "waiting");
+        if (steps_.empty())
+            throw ScriptDone{};
+        for (const ScanEvent& event : steps_.front())
+            arrived_.push_back(event);
+        steps_.pop_front();
     }
-    void wake() override { woken_ = true; }
-    void wait_for_wake() override {
-        while (!woken_)
-            block();
-        woken_ = false;
-    }
-    void set_key_handler(KeyHandler* handler) override { handler_ = handler; }
 
     int waits = 0;
 
   private:
-    // The program blocks here: the screen as it stands, then the next step.
-    void block() {
-        ++waits;
-        print_screen(waits, run_state().paused ? "paused" : "waiting");
-        if (steps_.empty())
-            throw ScriptDone{};
-        Step step = std::move(steps_.front());
-        steps_.pop_front();
-        for (Arrival& arrival : step) {
-            if (arrival.event) {
-                arrival.event();
-                continue;
-            }
-            PcKey key = *arrival.key;
-            if (handler_ == nullptr || !handler_->on_key(key))
-                typeahead_.push_back(key);
-        }
-    }
-
     std::deque<Step> steps_;
-    std::deque<PcKey> typeahead_;
-    KeyHandler* handler_ = nullptr;
-    bool woken_ = false;
+    std::deque<ScanEvent> arrived_;
 };
 
-// The keys by the names the browser tests send (KeyboardEvent.key values,
-// modifiers joined by "+"), as the BIOS keyboard service of an enhanced
-// keyboard delivers them.
+// The keys by the names the browser tests send (KeyboardEvent.key values as
+// playwright names them, a US layout), with the PC's scan codes (set 1).
 struct NamedKey {
     const char* name;
-    PcKey key;
+    std::uint8_t code;
+    bool grey = false;  // sent after 0xE0
 };
 constexpr NamedKey named_keys[] = {
-    {"Enter", {13, 0x1C}},
-    {"Backspace", {8, 0x0E}},
-    {"Escape", {27, 0x01}},
-    {"Tab", {9, 0x0F}},
-    {"Home", {0xE0, 0x47}},
-    {"End", {0xE0, 0x4F}},
-    {"Insert", {0xE0, 0x52}},
-    {"Delete", {0xE0, 0x53}},
-    {"ArrowLeft", {0xE0, 0x4B}},
-    {"ArrowRight", {0xE0, 0x4D}},
-    {"ArrowUp", {0xE0, 0x48}},
-    {"ArrowDown", {0xE0, 0x50}},
-    {"Control+ArrowLeft", {0xE0, 0x73}},
-    {"Control+ArrowRight", {0xE0, 0x74}},
-    {"Control+End", {0xE0, 0x75}},
-    {"Control+Home", {0xE0, 0x77}},
-    {"Control+c", {3, 0x2E}},
-    {"Control+s", {19, 0x1F}},
-    {"Control+t", {20, 0x14}},
-    {"Alt+p", {0, 0x19}},
+    {"Escape", 0x01},
+    {"Backspace", 0x0E},
+    {"Tab", 0x0F},
+    {"Enter", 0x1C},
+    {"Control", 0x1D},
+    {"Shift", 0x2A},
+    {"Alt", 0x38},
+    {"Space", 0x39},
+    {"CapsLock", 0x3A},
+    {"NumLock", 0x45},
+    {"ScrollLock", 0x46},
+    {"Home", 0x47, true},
+    {"ArrowUp", 0x48, true},
+    {"PageUp", 0x49, true},
+    {"ArrowLeft", 0x4B, true},
+    {"ArrowRight", 0x4D, true},
+    {"End", 0x4F, true},
+    {"ArrowDown", 0x50, true},
+    {"PageDown", 0x51, true},
+    {"Insert", 0x52, true},
+    {"Delete", 0x53, true},
+    {"PrintScreen", 0x37, true},
 };
 
-// The keys the keyboard handler takes before the buffer, by what it records.
-constexpr PcKey pause_key{19, 0x1F};
-constexpr PcKey printer_echo_key{0, 0x19};
-struct NamedEvent {
-    const char* name;
-    std::optional<PcKey> key;  // none: the stop
+// The main block of a US keyboard: the characters by scan code.
+struct CharacterRow {
+    std::uint8_t first_code;
+    const char* plain;
+    const char* shifted;
 };
-constexpr NamedEvent named_events[] = {
-    {"Control+Pause", {}},
-    {"#key-break", {}},
-    {"Control+ScrollLock", {}},
-    {"Pause", pause_key},
-    {"Control+NumLock", pause_key},
-    {"#key-pause", pause_key},
-    {"Control+PrintScreen", printer_echo_key},
-    {"#key-prtsc", printer_echo_key},
+constexpr CharacterRow character_rows[] = {
+    {0x02, "1234567890-=", "!@#$%^&*()_+"},
+    {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
+    {0x1E, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
+    {0x2B, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
 };
 
-std::optional<Arrival> arrival_for(std::string_view name) {
+ScanEvent event_of(std::initializer_list<std::uint8_t> codes, int character = -1) {
+    ScanEvent event;
+    for (std::uint8_t code : codes)
+        event.codes[event.count++] = code;
+    event.character = character < 0 ? ScanEvent::no_character : character;
+    return event;
+}
+
+// A key's press and release; the character its press types, if any.
+struct KeyStroke {
+    ScanEvent press;
+    std::optional<ScanEvent> release;
+};
+
+std::optional<KeyStroke> stroke_of(std::string_view key, bool ctrl, bool shift) {
+    // The Pause key sends its whole sequence on the press and nothing on the
+    // release; with Ctrl it is the Break key.
+    if (key == "Pause") {
+        if (ctrl)
+            return KeyStroke{event_of({0xE0, 0x46, 0xE0, 0xC6}), std::nullopt};
+        return KeyStroke{event_of({0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}), std::nullopt};
+    }
     for (const NamedKey& named : named_keys) {
-        if (name == named.name)
-            return Arrival{named.key, {}};
+        if (key != named.name)
+            continue;
+        const int character = key == "Space"       ? ' '
+                              : key == "Enter"     ? 13
+                              : key == "Backspace" ? 8
+                              : key == "Tab"       ? 9
+                              : key == "Escape"    ? 27
+                                                   : -1;
+        const auto release = static_cast<std::uint8_t>(named.code | 0x80);
+        if (named.grey)
+            return KeyStroke{event_of({0xE0, named.code}), event_of({0xE0, release})};
+        return KeyStroke{event_of({named.code}, character), event_of({release})};
     }
-    for (const NamedEvent& named : named_events) {
-        if (name == named.name && named.key)
-            return Arrival{named.key, {}};
-        if (name == named.name)
-            return Arrival{{}, record_stop_event};
+    if (key.size() != 1)
+        return std::nullopt;
+    for (const CharacterRow& row : character_rows) {
+        for (const char* set : {row.plain, row.shifted}) {
+            const char* at = std::strchr(set, key[0]);
+            if (at == nullptr)
+                continue;
+            const auto code = static_cast<std::uint8_t>(row.first_code + (at - set));
+            // The character the browser reports for the key, Shift applied.
+            char character = key[0];
+            if (shift && set == row.plain)
+                character = row.shifted[at - set];
+            (void)ctrl;
+            return KeyStroke{event_of({code}, static_cast<unsigned char>(character)),
+                             event_of({static_cast<std::uint8_t>(code | 0x80)})};
+        }
     }
-    if (name == "#key-ctrl-t")
-        return Arrival{PcKey{20, 0x14}, {}};
-    if (name == "Space")
-        return Arrival{pc_key_for_character(' '), {}};
-    if (name.size() == 1 && name[0] > ' ' && name[0] < 127)
-        return Arrival{pc_key_for_character(static_cast<unsigned char>(name[0])), {}};
+    if (key == " ")
+        return stroke_of("Space", ctrl, shift);
     return std::nullopt;
 }
+
+// "Control+Shift+x": the modifiers pressed in order, the key pressed and
+// released, the modifiers released in reverse order.
+bool add_key(std::string_view name, Step& step) {
+    std::vector<std::string_view> modifiers;
+    for (std::size_t plus; (plus = name.find('+')) != std::string_view::npos && plus > 0;) {
+        modifiers.push_back(name.substr(0, plus));
+        name = name.substr(plus + 1);
+    }
+    const bool ctrl = std::find(modifiers.begin(), modifiers.end(), "Control") != modifiers.end();
+    const bool shift = std::find(modifiers.begin(), modifiers.end(), "Shift") != modifiers.end();
+    std::vector<KeyStroke> held;
+    for (std::string_view modifier : modifiers) {
+        if (modifier != "Control" && modifier != "Shift" && modifier != "Alt")
+            return false;
+        held.push_back(*stroke_of(modifier, false, false));
+    }
+    std::optional<KeyStroke> stroke = stroke_of(name, ctrl, shift);
+    if (!stroke)
+        return false;
+    for (const KeyStroke& modifier : held)
+        step.push_back(modifier.press);
+    step.push_back(stroke->press);
+    if (stroke->release)
+        step.push_back(*stroke->release);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        step.push_back(*it->release);
+    return true;
+}
+
+// The page's buttons send the PC's keys.
+struct Button {
+    const char* id;
+    const char* keys;
+};
+constexpr Button buttons[] = {
+    {"#key-break", "Control+Pause"},
+    {"#key-pause", "Pause"},
+    {"#key-prtsc", "Control+PrintScreen"},
+    {"#key-ctrl-t", "Control+t"},
+};
 
 std::optional<Step> step_for(std::string_view text) {
     Step step;
     if (text.starts_with("paste:")) {
-        for (char c : text.substr(6))
-            step.push_back(Arrival{pc_key_for_character(static_cast<unsigned char>(c)), {}});
+        for (char c : text.substr(6)) {
+            if (!add_key(std::string_view(&c, 1), step))
+                return std::nullopt;
+        }
         return step;
     }
     while (!text.empty()) {
         const std::size_t end = text.find(' ');
-        std::optional<Arrival> arrival = arrival_for(text.substr(0, end));
-        if (!arrival)
+        std::string_view name = text.substr(0, end);
+        for (const Button& button : buttons) {
+            if (name == button.id)
+                name = button.keys;
+        }
+        if (!add_key(name, step))
             return std::nullopt;
-        step.push_back(std::move(*arrival));
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     }
     return step;
@@ -278,7 +333,8 @@ int main(int argc, char** argv) {
     }
 
     MemoryDisplay display(columns, rows);
-    ScriptedKeyboard keyboard(std::move(steps));
+    ScriptedEvents events(std::move(steps));
+    PcKeyboard keyboard(events);
     MemoryHost host;
     if (no87)
         host.environment_variables["NO87"] = *no87;
@@ -291,7 +347,7 @@ int main(int argc, char** argv) {
     try {
         start_program();
     } catch (const ProcessExit& exit) {
-        print_screen(keyboard.waits, "ended", exit.exit_code);
+        print_screen(events.waits, "ended", exit.exit_code);
     } catch (const ScriptDone&) {
     }
     return 0;

@@ -144,6 +144,8 @@ export async function openPage(browser, server, query = '') {
   page.messages = messages;
   await page.goto(server.url + (query ? `?${query}` : ''));
   await page.waitForFunction(() => window.torvanex !== undefined, null, { timeout: 10000 });
+  // Where a user clicks to type: the screen.
+  await page.focus('#screen');
   return page;
 }
 

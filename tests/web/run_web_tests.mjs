@@ -33,7 +33,7 @@ after(async () => {
 
 function assertSameScreen(expected, actual, where) {
   const differences = screenDifferences(expected, actual);
-  assert.equal(differences, '', `${where}: the page's screen differs from the native one\n${differences}`);
+  assert.ok(differences === '', `${where}: the page's screen differs from the native one\n${differences}`);
 }
 
 // Runs the steps in the page and natively; at every wait (and at the end) the
@@ -110,14 +110,24 @@ describe('keys that arrive together', () => {
   test('several key events in one task', () => run(['Enter 2 7 Enter', 'Enter']));
   test('a paste at the value prompt', () => run(['Enter', 'paste:27', 'Enter', 'Enter']));
   test('the whole run typed in one go', () => run(['Enter 2 7 Enter Enter']));
-  test('typed ahead with the Break button: the stop comes first', () => run(['Enter', '2 7 Enter #key-break', 'x']));
+  // The keys pass the keyboard handler in their order as the program looks
+  // for them: the line is taken whole, and the stop between the steps.
+  test('Break between steps by the button, after typed-ahead keys', () => run(['Enter', '2 7 Enter #key-break', 'x']));
+  test('Ctrl-C typed ahead waits among the keys for the next line', () => run(['Enter', '2 7 Enter Control+c', 'x']));
 
   test('keys typed before the program is ready are kept, in order', async () => {
     const native = await referenceScreens(['Enter 2 7 Enter Enter']);
     const page = await browser.newPage();
-    await page.goto(server.url, { waitUntil: 'commit' });
+    // The program's code is held back until the keys have been typed.
+    let release;
+    const typed = new Promise((done) => { release = done; });
+    await page.route('**/*.wasm', async (route) => { await typed; await route.continue(); });
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.torvanex !== undefined);
+    assert.equal(await hook.state(page), 'starting');
     for (const key of ['Enter', '2', '7', 'Enter', 'Enter']) await page.keyboard.press(key);
-    await page.waitForFunction(() => window.torvanex?.state() === 'ended', null, { timeout: 10000 });
+    release();
+    await page.waitForFunction(() => window.torvanex.state() === 'ended', null, { timeout: 10000 });
     assertSameScreen(native.at(-1), await hook.cells(page), 'at the end');
     await page.close();
   });
@@ -266,7 +276,7 @@ describe('the canvas', () => {
 describe('idleness', () => {
   // The script time of the page over 5 s at a prompt, from the DevTools
   // protocol's performance metrics: a busy loop would take the whole 5 s.
-  test('no busy loop while waiting at a prompt', async () => {
+  test('no busy loop while waiting at a prompt', async (t) => {
     const page = await openPage(browser, server);
     let standing = await settle(page);
     await sendStep(page, 'Enter');
@@ -278,6 +288,7 @@ describe('idleness', () => {
     const before = await scriptTime();
     await page.waitForTimeout(5000);
     const spent = (await scriptTime()) - before;
+    t.diagnostic(`script time over 5 s of waiting: ${(spent * 1000).toFixed(1)} ms`);
     assert.ok(spent < 1, `script time over 5 s of waiting: ${spent.toFixed(3)} s`);
     assert.equal(await hook.state(page), 'waiting');
     assert.equal(await hook.waits(page), standing.waits, 'the wait was left and entered again');
