@@ -99,7 +99,7 @@ try {
   const s = summary(idle);
   console.log('| figure | measured | anchor | ratio | goal |');
   console.log('| --- | ---: | ---: | ---: | ---: |');
-  console.log(`| bytes downloaded for the whole page (uncompressed, all files) | ${(pageBytes / 1024).toFixed(1)} KB | an emulated PC: 1-3 MB of emulator before any disk image | ${(pageBytes / emulatorBytes).toFixed(3)} of 1 MB | at most 300 KB |`);
+  console.log(`| bytes downloaded for the whole page (uncompressed, all files) | ${pageBytes.toLocaleString('en')} bytes (${(pageBytes / 1000).toFixed(1)} KB) | an emulated PC: 1-3 MB of emulator before any disk image | ${(pageBytes / emulatorBytes).toFixed(2)} of 1 MB | at most 300 KB |`);
   console.log(`| navigation to the title screen drawn, headless Chromium, median of ${runs} | ${spread(t, 'ms', 1)} | a blank page's first frame: ${spread(b, 'ms', 1)} | ${(t.median / b.median).toFixed(2)} | under 100 ms |`);
   console.log(`| script time over 5 s at the value prompt, median of ${runs} | ${spread(s, 'ms', 2)} | the 5 s of wall time | ${(s.median / 5000).toExponential(1)} | under 50 ms |`);
   console.error(`files of one load: ${files}`);

@@ -50,6 +50,7 @@ async function runAgainstNative(steps, { query = '', options = [] } = {}) {
     assert.equal(standing.state, expected.state, `${where}: state`);
     assertSameScreen(expected, await hook.cells(page), where);
     assert.equal(normalised(await hook.printer(page)), normalised(expected.printer), `${where}: printer`);
+    assert.equal(normalised(await page.textContent('#printer')), normalised(expected.printer), `${where}: the printer panel`);
     if (expected.state === 'ended') {
       assert.equal(await hook.exitCode(page), expected.exitCode, 'exit code');
       break;
@@ -91,6 +92,7 @@ describe('whole runs against the native screens', () => {
     ['a pause by Ctrl+Num Lock, ended by a key that is not typed', ['Enter', '2', 'Control+NumLock', 'x', '7', 'Enter']],
     ['a pause by the button, ended by Break; a second Break stops', ['Enter', '#key-pause', 'Control+Pause', 'Control+Pause', 'q']],
     ['Ctrl-PrtSc by its button echoes to the printer panel', ['Enter', '#key-prtsc', '2', '7', 'Enter', 'Enter']],
+    ['Ctrl-S and Alt-P are keys of the line editor, not the pause and the echo', ['Enter', '2', 'Control+s', 'Alt+p', '7', 'Enter', 'Enter']],
     ['"abc" Enter: Redo from start', ['Enter', 'a', 'b', 'c', 'Enter', '8', 'Enter', 'Enter']],
     ['a line that wraps', ['Enter', `paste:${'1234567890'.repeat(7)}`, '5', 'Backspace', 'Home', 'End', 'Enter', 'Enter']],
     ['Home, End, Insert, Delete in the line editor', ['Enter', '2', '7', 'Home', 'Insert', '1', 'End', 'ArrowLeft', 'Delete', 'Insert', 'Home', 'Delete', 'Enter', 'Enter']],
