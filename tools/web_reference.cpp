@@ -187,6 +187,7 @@ struct KeyStroke {
     std::optional<ScanEvent> release;
 };
 
+// Ctrl only changes what the Pause key sends; Shift, the character a key types.
 std::optional<KeyStroke> stroke_of(std::string_view key, bool ctrl, bool shift) {
     // The Pause key sends its whole sequence on the press and nothing on the
     // release; with Ctrl it is the Break key.
@@ -221,13 +222,12 @@ std::optional<KeyStroke> stroke_of(std::string_view key, bool ctrl, bool shift) 
             char character = key[0];
             if (shift && set == row.plain)
                 character = row.shifted[at - set];
-            (void)ctrl;
             return KeyStroke{event_of({code}, static_cast<unsigned char>(character)),
                              event_of({static_cast<std::uint8_t>(code | 0x80)})};
         }
     }
     if (key == " ")
-        return stroke_of("Space", ctrl, shift);
+        return stroke_of("Space", false, false);
     return std::nullopt;
 }
 
