@@ -135,6 +135,35 @@ describe('keys that arrive together', () => {
   });
 });
 
+// Keys of other layouts, as the browser reports them: the character in the
+// key's "key", through code page 437; the US key under it gives the scan code.
+describe('characters of other keyboard layouts', () => {
+  const press = (code, key, extra = {}) => [['keydown', { code, key, ...extra }], ['keyup', { code, key, ...extra }]];
+  const cases = [
+    ['a letter of the layout', press('Digit2', 'é'), [0x82]],
+    ['a dead key types nothing; the letter it makes is typed', [...press('BracketLeft', 'Dead'), ...press('KeyE', 'ê')], [0x88]],
+    ['a character that code page 437 lacks types nothing', [...press('KeyE', '€'), ...press('Digit7', '7')], [0x37]],
+    ['Shift gives the capital', [['keydown', { code: 'ShiftLeft', key: 'Shift', shiftKey: true }], ...press('KeyA', 'A', { shiftKey: true }), ['keyup', { code: 'ShiftLeft', key: 'Shift' }]], [0x41]],
+  ];
+  for (const [name, events, typed] of cases) {
+    test(name, async () => {
+      const page = await openPage(browser, server);
+      let standing = await settle(page);
+      await sendStep(page, 'Enter');
+      standing = await settle(page, standing.waits);
+      await page.evaluate((list) => {
+        const target = document.activeElement ?? document.body;
+        for (const [type, init] of list) target.dispatchEvent(new KeyboardEvent(type, { bubbles: true, cancelable: true, ...init }));
+      }, events);
+      await settle(page, standing.waits);
+      const row = (await hook.cells(page)).rows[0].map(([c]) => c);
+      const prompt = 'Enter a Value:'.length;
+      assert.deepEqual(row.slice(prompt, prompt + typed.length + 1), [...typed, 0x20]);
+      await page.close();
+    });
+  }
+});
+
 describe('the pause and the key that started it', () => {
   for (const [name, modifier, key] of [['Pause', null, 'Pause'], ['Ctrl+Num Lock', 'Control', 'NumLock']]) {
     test(`a pause by ${name} is not ended by that key's release`, async () => {

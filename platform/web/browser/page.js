@@ -371,7 +371,10 @@ class Page {
     event.preventDefault();
     const prefix = scan[1] ? [0xE0] : [];
     this.held.set(event.code, [...prefix, scan[0] | RELEASE]);
-    this.queue([...prefix, scan[0]], this.characterCode(event.key));
+    // A dead key's character is only known with the key after it, which
+    // brings it: the press itself types nothing.
+    const character = event.key === 'Dead' ? FOREIGN : this.characterCode(event.key);
+    this.queue([...prefix, scan[0]], character);
   }
 
   keyUp(event) {
