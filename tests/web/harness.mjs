@@ -136,8 +136,8 @@ export async function settle(page, after = 0, timeout = 10000) {
   }
 }
 
-export async function openPage(browser, server, query = '') {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+export async function openPage(browser, server, query = '', { deviceScaleFactor = 1 } = {}) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 }, deviceScaleFactor });
   const messages = [];
   page.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
   page.on('pageerror', (error) => messages.push(`pageerror: ${error.message}`));

@@ -243,8 +243,11 @@ async function shotsUntil(page, screen, wanted, timeout = 3000) {
 }
 
 describe('the canvas', () => {
-  test('the PC colours at known cells, the blinking label in both phases, the half-block insert cursor', async () => {
-    const page = await openPage(browser, server);
+  // At two device pixel ratios: the cells are whole multiples of the font's
+  // pixels on the device, with no smoothing between the colours.
+  for (const deviceScaleFactor of [1, 2])
+  test(`the PC colours at known cells, the blinking label in both phases, the half-block insert cursor (device pixel ratio ${deviceScaleFactor})`, async () => {
+    const page = await openPage(browser, server, '', { deviceScaleFactor });
     let standing = await settle(page);
     let screen = await hook.cells(page);
     const title = await shot(page, screen);
@@ -300,6 +303,62 @@ describe('the canvas', () => {
     const hidden = (s) => coloursOf(s.cell(labelRow, 1)).map(hex).join() === hex(labelBackground);
     assert.ok(await shotsUntil(page, screen, shown), 'the label shown');
     assert.ok(await shotsUntil(page, screen, hidden), 'the label hidden');
+    await page.close();
+  });
+});
+
+// When a cell's look changes, from the canvas's own pixels, sampled in the
+// page: the times at which the cell starts or stops showing the colour.
+function phaseChanges(page, screen, row, column, colour, ms) {
+  return page.evaluate(async ({ columns, rows, row, column, colour, ms }) => {
+    const canvas = document.getElementById('screen');
+    const context = canvas.getContext('2d');
+    const width = canvas.width / columns;
+    const height = canvas.height / rows;
+    const shows = () => {
+      const data = context.getImageData((column - 1) * width, (row - 1) * height, width, height).data;
+      for (let i = 0; i < data.length; i += 4)
+        if (((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]) === colour) return true;
+      return false;
+    };
+    const changes = [];
+    let last = shows();
+    const start = performance.now();
+    while (performance.now() - start < ms) {
+      await new Promise((done) => setTimeout(done, 3));
+      const now = shows();
+      if (now !== last) changes.push(performance.now());
+      last = now;
+    }
+    return changes;
+  }, { columns: screen.width, rows: screen.height, row, column, colour, ms });
+}
+
+function medianInterval(times) {
+  const intervals = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b);
+  return intervals[intervals.length >> 1];
+}
+
+describe('the blink rates', () => {
+  // The VGA's 70 frames a second: the cursor changes every 8 frames, the
+  // blinking characters every 16.
+  test('the cursor every 8 frames, the blinking characters every 16', async () => {
+    const page = await openPage(browser, server);
+    let standing = await settle(page);
+    for (const step of ['Enter', '2', '7', 'Enter']) {
+      await sendStep(page, step);
+      standing = await settle(page, standing.waits);
+    }
+    const screen = await hook.cells(page);
+    const cursor = await phaseChanges(page, screen, screen.cursor.row, screen.cursor.column, pcColours[screen.rows[screen.cursor.row - 1][screen.cursor.column - 1][1] & 15], 1600);
+    const label = await phaseChanges(page, screen, 2, 1, 0xffff55, 2000);
+    const frame = 1000 / 70;
+    assert.ok(cursor.length >= 8, `the cursor changed ${cursor.length} times in 1.6 s`);
+    assert.ok(label.length >= 5, `the label changed ${label.length} times in 2 s`);
+    const cursorMs = medianInterval(cursor);
+    const labelMs = medianInterval(label);
+    assert.ok(Math.abs(cursorMs - 8 * frame) < 0.15 * 8 * frame, `the cursor changes every ${cursorMs.toFixed(1)} ms`);
+    assert.ok(Math.abs(labelMs - 16 * frame) < 0.15 * 16 * frame, `the label changes every ${labelMs.toFixed(1)} ms`);
     await page.close();
   });
 });
