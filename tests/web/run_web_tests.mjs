@@ -13,6 +13,7 @@ import {
   openPage,
   referenceScreens,
   screenDifferences,
+  screenText,
   sendStep,
   settle,
   startServer,
@@ -43,12 +44,15 @@ async function runAgainstNative(steps, { query = '', options = [] } = {}) {
   const native = await referenceScreens(steps, options);
   const page = await openPage(browser, server, query);
   let standing = await settle(page);
+  const screens = [];
   for (let i = 0; ; ++i) {
     const expected = native[i];
     assert.ok(expected, `the page went on after step ${i}, where the native run ended`);
     const where = i === 0 ? 'the first wait' : `after step ${i} (${JSON.stringify(steps[i - 1])})`;
     assert.equal(standing.state, expected.state, `${where}: state`);
-    assertSameScreen(expected, await hook.cells(page), where);
+    const screen = await hook.cells(page);
+    screens.push(screen);
+    assertSameScreen(expected, screen, where);
     assert.equal(normalised(await hook.printer(page)), normalised(expected.printer), `${where}: printer`);
     assert.equal(normalised(await page.textContent('#printer')), normalised(expected.printer), `${where}: the printer panel`);
     if (expected.state === 'ended') {
@@ -60,14 +64,20 @@ async function runAgainstNative(steps, { query = '', options = [] } = {}) {
     standing = await settle(page, standing.waits);
   }
   assert.deepEqual(page.messages.filter((m) => m.startsWith('pageerror')), [], 'errors in the page');
-  return { page, native };
+  return { page, native, screens };
 }
 
 // The printer panel may show CR LF as a line feed alone.
 const normalised = (text) => (text ?? '').replaceAll('\r\n', '\n');
 
-async function run(steps, options) {
-  const { page } = await runAgainstNative(steps, options);
+// Both runs could be wrong alike: where a case says what a row must show
+// after a step ([screen, row, text]; screen 0 is the first wait), it does.
+async function run(steps, options = {}) {
+  const { page, screens } = await runAgainstNative(steps, options);
+  for (const [index, row, text] of options.rows ?? []) {
+    const shown = screenText(screens[index]).split('\n')[row - 1];
+    assert.equal(shown, text, `row ${row} after step ${index}`);
+  }
   await page.close();
 }
 
@@ -83,22 +93,23 @@ describe('whole runs against the native screens', () => {
     await page.close();
   });
 
+  const hitAnyKey = 'Hit any key to return to system';
   const cases = [
-    ['Break at the value prompt by Ctrl+Pause', ['Enter', '2', 'Control+Pause', 'x']],
-    ['Break at the value prompt by Ctrl-C', ['Enter', '2', 'Control+c', 'x']],
-    ['Break by the button at the title prompt; Break does not end the key wait', ['#key-break', '#key-break', 'x']],
-    ['Break by Ctrl+Scroll Lock at the second Enter wait', ['Enter', '2', '7', 'Enter', 'Control+ScrollLock', 'Enter']],
-    ['a pause by Pause, ended by a key that is not typed', ['Enter', '2', 'Pause', 'x', '7', 'Enter', 'Enter']],
-    ['a pause by Ctrl+Num Lock, ended by a key that is not typed', ['Enter', '2', 'Control+NumLock', 'x', '7', 'Enter']],
-    ['a pause by the button, ended by Break; a second Break stops', ['Enter', '#key-pause', 'Control+Pause', 'Control+Pause', 'q']],
+    ['Break at the value prompt by Ctrl+Pause', ['Enter', '2', 'Control+Pause', 'x'], [[3, 1, 'Enter a Value:2*Break*'], [3, 2, hitAnyKey]]],
+    ['Break at the value prompt by Ctrl-C', ['Enter', '2', 'Control+c', 'x'], [[3, 1, 'Enter a Value:2*Break*'], [3, 2, hitAnyKey]]],
+    ['Break by the button at the title prompt; Break does not end the key wait', ['#key-break', '#key-break', 'x'], [[1, 5, '< Press Enter to Continue >? *Break*'], [2, 6, hitAnyKey]]],
+    ['Break by Ctrl+Scroll Lock at the second Enter wait', ['Enter', '2', '7', 'Enter', 'Control+ScrollLock', 'Enter'], [[5, 3, 'Press < Enter > Please? *Break*']]],
+    ['a pause by Pause, ended by a key that is not typed', ['Enter', '2', 'Pause', 'x', '7', 'Enter', 'Enter'], [[5, 1, 'Enter a Value:27'], [6, 2, 'The cube root is  2.999999972060323']]],
+    ['a pause by Ctrl+Num Lock, ended by a key that is not typed', ['Enter', '2', 'Control+NumLock', 'x', '7', 'Enter'], [[5, 1, 'Enter a Value:27']]],
+    ['a pause by the button, ended by Break; a second Break stops', ['Enter', '#key-pause', 'Control+Pause', 'Control+Pause', 'q'], [[3, 1, 'Enter a Value:'], [4, 1, 'Enter a Value:*Break*']]],
     ['Ctrl-PrtSc by its button echoes to the printer panel', ['Enter', '#key-prtsc', '2', '7', 'Enter', 'Enter']],
-    ['Ctrl-S and Alt-P are keys of the line editor, not the pause and the echo', ['Enter', '2', 'Control+s', 'Alt+p', '7', 'Enter', 'Enter']],
-    ['"abc" Enter: Redo from start', ['Enter', 'a', 'b', 'c', 'Enter', '8', 'Enter', 'Enter']],
-    ['a line that wraps', ['Enter', `paste:${'1234567890'.repeat(7)}`, '5', 'Backspace', 'Home', 'End', 'Enter', 'Enter']],
-    ['Home, End, Insert, Delete in the line editor', ['Enter', '2', '7', 'Home', 'Insert', '1', 'End', 'ArrowLeft', 'Delete', 'Insert', 'Home', 'Delete', 'Enter', 'Enter']],
+    ['Ctrl-S and Alt-P are keys of the line editor, not the pause and the echo', ['Enter', '2', 'Control+s', 'Alt+p', '7', 'Enter', 'Enter'], [[6, 3, 'Redo from start']]],
+    ['"abc" Enter: Redo from start', ['Enter', 'a', 'b', 'c', 'Enter', '8', 'Enter', 'Enter'], [[5, 3, 'Redo from start'], [7, 5, 'The cube root is  1.999999940395355']]],
+    ['a line that wraps', ['Enter', `paste:${'1234567890'.repeat(7)}`, '5', 'Backspace', 'Home', 'End', 'Enter', 'Enter'], [[2, 2, '7890'], [3, 2, '78905'], [4, 2, '7890']]],
+    ['Home, End, Insert, Delete in the line editor', ['Enter', '2', '7', 'Home', 'Insert', '1', 'End', 'ArrowLeft', 'Delete', 'Insert', 'Home', 'Delete', 'Enter', 'Enter'], [[6, 1, 'Enter a Value:127'], [9, 1, 'Enter a Value:12'], [12, 1, 'Enter a Value:2']]],
     ['Ctrl-T by its button shows the key labels', ['#key-ctrl-t', 'Enter', '#key-ctrl-t', 'Enter']],
   ];
-  for (const [name, steps] of cases) test(name, () => run(steps));
+  for (const [name, steps, rows] of cases) test(name, () => run(steps, { rows }));
 
   test('NO87 from the query string', () => run(['Enter', '2', '7', 'Enter', 'Enter'], { query: 'no87=Soft%20maths', options: ['--no87', 'Soft maths'] }));
 
