@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <initializer_list>
 #include <optional>
@@ -26,6 +25,7 @@
 
 #include "platform/memory/memory_display.h"
 #include "platform/memory/memory_host.h"
+#include "platform/memory/memory_keyboard.h"
 #include "platform/platform.h"
 #include "platform/web/pc_keyboard.h"
 #include "runtime/run_state.h"
@@ -160,19 +160,6 @@ constexpr NamedKey named_keys[] = {
     {"PrintScreen", 0x37, true},
 };
 
-// The main block of a US keyboard: the characters by scan code.
-struct CharacterRow {
-    std::uint8_t first_code;
-    const char* plain;
-    const char* shifted;
-};
-constexpr CharacterRow character_rows[] = {
-    {0x02, "1234567890-=", "!@#$%^&*()_+"},
-    {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
-    {0x1E, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
-    {0x2B, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
-};
-
 ScanEvent event_of(std::initializer_list<std::uint8_t> codes, int character = -1) {
     ScanEvent event;
     for (std::uint8_t code : codes)
@@ -187,8 +174,8 @@ struct KeyStroke {
     std::optional<ScanEvent> release;
 };
 
-// Ctrl only changes what the Pause key sends; Shift, the character a key types.
-std::optional<KeyStroke> stroke_of(std::string_view key, bool ctrl, bool shift) {
+// Ctrl only changes what the Pause key sends.
+std::optional<KeyStroke> stroke_of(std::string_view key, bool ctrl) {
     // The Pause key sends its whole sequence on the press and nothing on the
     // release; with Ctrl it is the Break key.
     if (key == "Pause") {
@@ -210,24 +197,15 @@ std::optional<KeyStroke> stroke_of(std::string_view key, bool ctrl, bool shift) 
             return KeyStroke{event_of({0xE0, named.code}), event_of({0xE0, release})};
         return KeyStroke{event_of({named.code}, character), event_of({release})};
     }
-    if (key.size() != 1)
-        return std::nullopt;
-    for (const CharacterRow& row : character_rows) {
-        for (const char* set : {row.plain, row.shifted}) {
-            const char* at = std::strchr(set, key[0]);
-            if (at == nullptr)
-                continue;
-            const auto code = static_cast<std::uint8_t>(row.first_code + (at - set));
-            // The character the browser reports for the key, Shift applied.
-            char character = key[0];
-            if (shift && set == row.plain)
-                character = row.shifted[at - set];
-            return KeyStroke{event_of({code}, static_cast<unsigned char>(character)),
-                             event_of({static_cast<std::uint8_t>(code | 0x80)})};
-        }
-    }
     if (key == " ")
-        return stroke_of("Space", false, false);
+        return stroke_of("Space", false);
+    // A character: the US key that types it, as the memory keyboard has them;
+    // the browser reports the character itself, Shift already applied.
+    const PcKey us_key =
+        key.size() == 1 ? pc_key_for_character(static_cast<unsigned char>(key[0])) : PcKey{};
+    if (us_key.scan != 0)
+        return KeyStroke{event_of({us_key.scan}, us_key.character),
+                         event_of({static_cast<std::uint8_t>(us_key.scan | 0x80)})};
     return std::nullopt;
 }
 
@@ -240,14 +218,13 @@ bool add_key(std::string_view name, Step& step) {
         name = name.substr(plus + 1);
     }
     const bool ctrl = std::find(modifiers.begin(), modifiers.end(), "Control") != modifiers.end();
-    const bool shift = std::find(modifiers.begin(), modifiers.end(), "Shift") != modifiers.end();
     std::vector<KeyStroke> held;
     for (std::string_view modifier : modifiers) {
         if (modifier != "Control" && modifier != "Shift" && modifier != "Alt")
             return false;
-        held.push_back(*stroke_of(modifier, false, false));
+        held.push_back(*stroke_of(modifier, false));
     }
-    std::optional<KeyStroke> stroke = stroke_of(name, ctrl, shift);
+    std::optional<KeyStroke> stroke = stroke_of(name, ctrl);
     if (!stroke)
         return false;
     for (const KeyStroke& modifier : held)
