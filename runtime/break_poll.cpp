@@ -87,7 +87,7 @@ class BreakKeyHandler : public KeyHandler {
     // The PC's own algorithm, on every press and release.
     bool on_scan_code(std::uint8_t code, ShiftState shift) override {
         const bool paused = events.paused.load(std::memory_order_acquire);
-        // A prefix belongs to the code after it: the tests below take Ctrl-PrtSc
+        // A prefix belongs to the code after it: the checks below take Ctrl-PrtSc
         // and Break with or without theirs. While paused it is held back, as
         // the code after it will be unless that is a shift key.
         if (code == scan::extended_prefix || code == scan::pause_prefix)

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "arithmetic/extended.h"
 #include "platform/memory/memory_host.h"
+#include "platform/web/pc_keyboard.h"
+#include "runtime/start_program.h"
+#include "tests/support/memory_platform.h"
+#include "tests/support/scan_script.h"
 
 namespace {
 
@@ -71,4 +76,31 @@ TEST(WebBackend, TheHostGivesNo87ThePrinterAndTheEndToThePage) {
     } catch (const ProcessExit& exit) {
         EXPECT_EQ(exit.exit_code, 1);
     }
+}
+
+// The whole program on the browser's backends, as the page runs it.
+class WebEdition : public MemoryPlatform {};
+
+TEST_F(WebEdition, RunsTheScriptedRunAndKeepsTheLastScreen) {
+    using namespace pc_keys;
+    FakePage page;
+    WebDisplay web_display(page, 80, 25);
+    ScanScript script;
+    PcKeyboard web_keyboard(script);
+    WebHost web_host(page, web_display, std::string("Soft"));
+    install_platform(&web_display, &web_keyboard, &web_host);
+    const auto key = [](std::uint8_t code, int character = ScanEvent::no_character) {
+        return std::vector<ScanEvent>{press(code, character), release(code)};
+    };
+    // The releases come with their presses: each batch is one key typed.
+    script.after_sleep(key(0x1C));
+    script.after_sleep(key(0x03, '2'));
+    script.after_sleep(key(0x08, '7'));
+    script.after_sleep(key(0x1C));
+    script.after_sleep(key(0x1C));
+    EXPECT_EQ(exit_code_of(start_program), 0);
+    EXPECT_EQ(script.batches_left(), 0u);
+    EXPECT_EQ(row_text(page, 1), "Call the KelpiNOX BBS System at");
+    EXPECT_EQ(script.sleeps, 5);
+    EXPECT_EQ(arithmetic_backend(), ArithmeticBackend::software) << "NO87 was not taken";
 }

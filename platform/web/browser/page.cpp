@@ -46,8 +46,8 @@ EM_JS(void, page_running, (), { Module.page.running(); });
 EM_JS(int, page_columns, (), { return Module.page.columns; });
 EM_JS(int, page_rows, (), { return Module.page.rows; });
 EM_JS(int, page_no87_length, (),
-      { return Module.page.no87 === null ? -1 : lengthBytesUTF8(Module.page.no87); });
-EM_JS(void, page_no87, (char* text, int size), { stringToUTF8(Module.page.no87, text, size); });
+      { return Module.page.no87Bytes === null ? -1 : Module.page.no87Bytes.length; });
+EM_JS(void, page_no87, (char* text), { HEAPU8.set(Module.page.no87Bytes, text); });
 // clang-format on
 
 void BrowserPage::show(const std::vector<std::uint8_t>& cells, int columns, int rows,
@@ -95,9 +95,8 @@ std::optional<std::string> BrowserPage::no87() {
     const int length = page_no87_length();
     if (length < 0)
         return std::nullopt;
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    page_no87(text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(length));
+    std::string text(static_cast<std::size_t>(length), '\0');
+    page_no87(text.data());
     return text;
 }
 

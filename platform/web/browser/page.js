@@ -55,6 +55,8 @@ const PASTE_ROWS = [
 ];
 const PASTE_LIMIT = 4096;  // characters typed of one paste
 
+const BEEP_SECONDS = 0.2;
+
 const NO_CHARACTER = -1;
 const FOREIGN = -2;  // a character the PC character set lacks
 
@@ -83,11 +85,18 @@ class Page {
     this.width = this.columns * this.cellWidth;
     this.height = this.rows * this.lines;
 
+    // Byte 0 shows as a blank too: the Space bar's character is 32.
     this.byteOf = new Map();
     torvanexFont.codePoints.forEach((point, byte) => {
-      if (!this.byteOf.has(point)) this.byteOf.set(point, byte);
+      if (byte !== 0 && !this.byteOf.has(point)) this.byteOf.set(point, byte);
     });
     this.characterOf = torvanexFont.codePoints.map((point) => String.fromCodePoint(point));
+    // The NO87 text in the PC's character set, as the terminal's would be in its
+    // own: control codes as they are, a character the PC lacks as "?".
+    this.no87Bytes = this.no87 === null ? null : Uint8Array.from([...this.no87], (c) => {
+      const point = c.codePointAt(0);
+      return point < 0x20 ? point : this.byteOf.get(point) ?? 0x3F;
+    });
 
     this.canvas = document.getElementById('screen');
     this.canvas.width = this.width;
@@ -103,6 +112,7 @@ class Page {
     this.printed = '';
     this.held = new Map(); // KeyboardEvent.code -> the scan codes of its release
     this.audio = null;
+    this.beepUntil = 0;
     this.reset();
     this.fit();
   }
@@ -192,8 +202,6 @@ class Page {
     }
     this.cells.set(cells);
     this.cursor = cursor;
-    // A cursor that moves or shows again starts its blink shown.
-    if (cursorMoved) this.restartCursorBlink();
     for (const i of changed) {
       const cell = i / 2;
       touch(Math.floor(cell / columns) + 1, (cell % columns) + 1);
@@ -208,11 +216,6 @@ class Page {
     }
     this.flush(top, bottom);
     this.scheduleBlink();
-  }
-
-  restartCursorBlink() {
-    this.cursorEpoch = performance.now();
-    this.cursorOn = true;
   }
 
   blinkingCells() {
@@ -232,17 +235,17 @@ class Page {
     this.blinking = this.blinkingCells();
     const cursorShown = this.cursor.visible;
     if (!cursorShown && this.blinking.length === 0) return;
-    if (this.cursorEpoch === undefined) this.cursorEpoch = performance.now();
-    const now = performance.now();
+    // The phases follow one frame count, as on the VGA: the cursor's change
+    // comes with every other one of the characters'.
     const period = CURSOR_FRAMES * FRAME_MS;
-    const next = period - ((now - this.cursorEpoch) % period);
-    this.timer = setTimeout(() => this.blinkTick(), Math.max(1, next));
+    const next = period - (performance.now() % period);
+    this.timer = setTimeout(() => this.blinkTick(), next + 1);
   }
 
   blinkTick() {
     this.timer = null;
     const now = performance.now();
-    const cursorOn = Math.floor((now - this.cursorEpoch) / (CURSOR_FRAMES * FRAME_MS) + 0.01) % 2 === 0;
+    const cursorOn = Math.floor(now / (CURSOR_FRAMES * FRAME_MS)) % 2 === 0;
     const blinkOn = Math.floor(now / (BLINK_FRAMES * FRAME_MS)) % 2 === 0;
     let top = this.rows + 1;
     let bottom = 0;
@@ -304,6 +307,10 @@ class Page {
   beep() {
     const audio = this.audioContext();
     if (!audio) return;
+    // One speaker: a beep while one sounds is part of it (a long paste beeps
+    // once per key the line cannot take).
+    if (audio.currentTime < this.beepUntil) return;
+    this.beepUntil = audio.currentTime + BEEP_SECONDS;
     const tone = audio.createOscillator();
     const gain = audio.createGain();
     tone.type = 'square';
@@ -311,7 +318,7 @@ class Page {
     gain.gain.value = 0.05;
     tone.connect(gain).connect(audio.destination);
     tone.start();
-    tone.stop(audio.currentTime + 0.2);
+    tone.stop(this.beepUntil);
   }
 
   audioContext() {
@@ -352,6 +359,8 @@ class Page {
   }
 
   characterCode(key) {
+    // A dead key types nothing itself: the character it makes comes with the next key.
+    if (key === 'Dead' || key === 'Process' || key === 'Unidentified') return FOREIGN;
     const points = [...key];
     if (points.length !== 1) return NO_CHARACTER;
     const byte = this.byteOf.get(points[0].codePointAt(0));
@@ -369,6 +378,16 @@ class Page {
     const scan = SCAN_CODES[event.code];
     if (!scan) return;
     event.preventDefault();
+    // AltGr chooses the character the next key types: it is no Alt for the PC,
+    // nor the Ctrl that some systems send with it.
+    if (event.key === 'AltGraph') {
+      const ctrl = this.held.get('ControlLeft');
+      if (ctrl) {
+        this.held.delete('ControlLeft');
+        this.queue(ctrl, NO_CHARACTER);
+      }
+      return;
+    }
     const prefix = scan[1] ? [0xE0] : [];
     this.held.set(event.code, [...prefix, scan[0] | RELEASE]);
     // A dead key's character is only known with the key after it, which
@@ -379,6 +398,13 @@ class Page {
 
   keyUp(event) {
     const release = this.held.get(event.code);
+    // Some systems keep PrtSc's press and give the page only its release.
+    if (!release && event.code === 'PrintScreen') {
+      event.preventDefault();
+      this.queue([0xE0, 0x37], NO_CHARACTER);
+      this.queue([0xE0, 0x37 | RELEASE], NO_CHARACTER);
+      return;
+    }
     if (!release) return;
     event.preventDefault();
     this.held.delete(event.code);
