@@ -390,10 +390,7 @@ class Page {
     }
     const prefix = scan[1] ? [0xE0] : [];
     this.held.set(event.code, [...prefix, scan[0] | RELEASE]);
-    // A dead key's character is only known with the key after it, which
-    // brings it: the press itself types nothing.
-    const character = event.key === 'Dead' ? FOREIGN : this.characterCode(event.key);
-    this.queue([...prefix, scan[0]], character);
+    this.queue([...prefix, scan[0]], this.characterCode(event.key));
   }
 
   keyUp(event) {
