@@ -111,6 +111,23 @@ describe('whole runs against the native screens', () => {
   ];
   for (const [name, steps, rows] of cases) test(name, () => run(steps, { rows }));
 
+  test('the printer panel saved as a text file; the end line after a Break', async () => {
+    const { page, native } = await runAgainstNative(['Enter', '#key-prtsc', '2', '7', 'Enter', 'Control+Pause', 'x']);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#printer-save')]);
+    const saved = await new Promise((done, fail) => {
+      download.createReadStream().then((stream) => {
+        const parts = [];
+        stream.on('data', (part) => parts.push(part));
+        stream.on('end', () => done(Buffer.concat(parts).toString('utf8')));
+        stream.on('error', fail);
+      }, fail);
+    });
+    assert.equal(normalised(saved), normalised(native.at(-1).printer));
+    assert.match(saved, /^27\r?\nThe cube root is  2\.999999972060323 \r?\nPress < Enter > Please\? /);
+    assert.match(await page.textContent('#end'), /exit code 0/);
+    await page.close();
+  });
+
   test('NO87 from the query string', () => run(['Enter', '2', '7', 'Enter', 'Enter'], { query: 'no87=Soft%20maths', options: ['--no87', 'Soft maths'] }));
 
   for (const [cols, rows] of [[40, 25], [80, 43], [80, 50]]) {
@@ -156,6 +173,7 @@ describe('characters of other keyboard layouts', () => {
     ['a character that code page 437 lacks types nothing', [...press('KeyE', '€'), ...press('Digit7', '7')], [0x37]],
     ['Shift gives the capital', [['keydown', { code: 'ShiftLeft', key: 'Shift', shiftKey: true }], ...press('KeyA', 'A', { shiftKey: true }), ['keyup', { code: 'ShiftLeft', key: 'Shift' }]], [0x41]],
   ];
+  cases.push(['a key held when the page loses the keyboard is let go', [['keydown', { code: 'ControlLeft', key: 'Control', ctrlKey: true }], ['blur'], ...press('KeyC', 'c')], [0x63]]);
   for (const [name, events, typed] of cases) {
     test(name, async () => {
       const page = await openPage(browser, server);
@@ -164,7 +182,10 @@ describe('characters of other keyboard layouts', () => {
       standing = await settle(page, standing.waits);
       await page.evaluate((list) => {
         const target = document.activeElement ?? document.body;
-        for (const [type, init] of list) target.dispatchEvent(new KeyboardEvent(type, { bubbles: true, cancelable: true, ...init }));
+        for (const [type, init] of list) {
+          if (type === 'blur') window.dispatchEvent(new Event('blur'));
+          else target.dispatchEvent(new KeyboardEvent(type, { bubbles: true, cancelable: true, ...init }));
+        }
       }, events);
       await settle(page, standing.waits);
       const row = (await hook.cells(page)).rows[0].map(([c]) => c);
