@@ -4,6 +4,7 @@
 // stop, pause and printer echo; the pixels of the canvas; and the page's
 // idleness while it waits.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
 import {
@@ -114,14 +115,7 @@ describe('whole runs against the native screens', () => {
   test('the printer panel saved as a text file; the end line after a Break', async () => {
     const { page, native } = await runAgainstNative(['Enter', '#key-prtsc', '2', '7', 'Enter', 'Control+Pause', 'x']);
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#printer-save')]);
-    const saved = await new Promise((done, fail) => {
-      download.createReadStream().then((stream) => {
-        const parts = [];
-        stream.on('data', (part) => parts.push(part));
-        stream.on('end', () => done(Buffer.concat(parts).toString('utf8')));
-        stream.on('error', fail);
-      }, fail);
-    });
+    const saved = readFileSync(await download.path(), 'utf8');
     assert.equal(normalised(saved), normalised(native.at(-1).printer));
     assert.match(saved, /^27\r?\nThe cube root is  2\.999999972060323 \r?\nPress < Enter > Please\? /);
     assert.match(await page.textContent('#end'), /exit code 0/);
@@ -172,8 +166,8 @@ describe('characters of other keyboard layouts', () => {
     ['a dead key types nothing; the letter it makes is typed', [...press('BracketLeft', 'Dead'), ...press('KeyE', 'ê')], [0x88]],
     ['a character that code page 437 lacks types nothing', [...press('KeyE', '€'), ...press('Digit7', '7')], [0x37]],
     ['Shift gives the capital', [['keydown', { code: 'ShiftLeft', key: 'Shift', shiftKey: true }], ...press('KeyA', 'A', { shiftKey: true }), ['keyup', { code: 'ShiftLeft', key: 'Shift' }]], [0x41]],
+    ['a key held when the page loses the keyboard is let go', [['keydown', { code: 'ControlLeft', key: 'Control', ctrlKey: true }], ['blur'], ...press('KeyC', 'c')], [0x63]],
   ];
-  cases.push(['a key held when the page loses the keyboard is let go', [['keydown', { code: 'ControlLeft', key: 'Control', ctrlKey: true }], ['blur'], ...press('KeyC', 'c')], [0x63]]);
   for (const [name, events, typed] of cases) {
     test(name, async () => {
       const page = await openPage(browser, server);
