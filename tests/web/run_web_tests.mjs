@@ -139,6 +139,28 @@ describe('keys that arrive together', () => {
   test('Break between steps by the button, after typed-ahead keys', () => run(['Enter', '2 7 Enter #key-break', 'x']));
   test('Ctrl-C typed ahead waits among the keys for the next line', () => run(['Enter', '2 7 Enter Control+c', 'x']));
 
+  // The way a user pastes: the clipboard's text, typed as plain keys.
+  test('Ctrl+V pastes the clipboard', async () => {
+    const native = await referenceScreens(['Enter', 'paste:27', 'Enter']);
+    const context = await browser.newContext();
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.torvanex !== undefined);
+    await page.focus('#screen');
+    let standing = await settle(page);
+    await sendStep(page, 'Enter');
+    standing = await settle(page, standing.waits);
+    await page.evaluate(() => navigator.clipboard.writeText('27'));
+    await page.keyboard.press('Control+v');
+    standing = await settle(page, standing.waits);
+    assertSameScreen(native[2], await hook.cells(page), 'after the paste');
+    await sendStep(page, 'Enter');
+    await settle(page, standing.waits);
+    assertSameScreen(native[3], await hook.cells(page), 'after Enter');
+    await context.close();
+  });
+
   test('keys typed before the program is ready are kept, in order', async () => {
     const native = await referenceScreens(['Enter 2 7 Enter Enter']);
     const page = await browser.newPage();
