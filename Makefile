@@ -41,6 +41,8 @@ test-asan: deps $(ASAN)/build.ninja
 # `make bench-web` measures its figures (bench/web_figures.mjs).
 .PHONY: test-web bench-web web-driver
 web-driver:
+	@! grep -q '"resolved": "http' tests/web/package-lock.json || \
+	  { echo "tests/web/package-lock.json records a registry address"; exit 1; }
 	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
 
 test-web: web build web-driver

@@ -124,7 +124,7 @@ describe('whole runs against the native screens', () => {
 
   test('NO87 from the query string', () => run(['Enter', '2', '7', 'Enter', 'Enter'], { query: 'no87=Soft%20maths', options: ['--no87', 'Soft maths'] }));
 
-  for (const [cols, rows] of [[40, 25], [80, 43], [80, 50]]) {
+  for (const [cols, rows] of [[40, 25], [40, 50], [80, 43], [80, 50]]) {
     test(`the ${cols}x${rows} text mode`, () =>
       run(['Enter', '2', '7', 'Enter', 'Enter'], { query: `cols=${cols}&rows=${rows}`, options: ['--cols', `${cols}`, '--rows', `${rows}`] }));
   }
