@@ -412,24 +412,36 @@ describe('the blink rates', () => {
 });
 
 describe('idleness', () => {
-  // The script time of the page over 5 s at a prompt, from the DevTools
-  // protocol's performance metrics: a busy loop would take the whole 5 s.
-  test('no busy loop while waiting at a prompt', async (t) => {
-    const page = await openPage(browser, server);
-    let standing = await settle(page);
-    await sendStep(page, 'Enter');
-    standing = await settle(page, standing.waits);
-    const session = await page.context().newCDPSession(page);
-    await session.send('Performance.enable');
-    const scriptTime = async () =>
-      (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ScriptDuration').value;
-    const before = await scriptTime();
-    await page.waitForTimeout(5000);
-    const spent = (await scriptTime()) - before;
-    t.diagnostic(`script time over 5 s of waiting: ${(spent * 1000).toFixed(1)} ms`);
-    assert.ok(spent < 1, `script time over 5 s of waiting: ${spent.toFixed(3)} s`);
-    assert.equal(await hook.state(page), 'waiting');
-    assert.equal(await hook.waits(page), standing.waits, 'the wait was left and entered again');
-    await page.close();
-  });
+  // The script time of the page while the program waits, from the DevTools
+  // protocol's performance metrics: a busy loop would take the whole time.
+  // The program must not wake up meanwhile either (its count of waits stays).
+  const cases = [
+    ['at the value prompt', ['Enter'], 'waiting', 5000],
+    ['paused', ['Enter', 'Pause'], 'paused', 2000],
+    ['at "Hit any key to return to system"', ['Control+Pause'], 'waiting', 2000],
+    ['after the end', ['Enter', '2', '7', 'Enter', 'Enter'], 'ended', 2000],
+  ];
+  for (const [name, steps, state, ms] of cases) {
+    test(`no busy loop ${name}`, async (t) => {
+      const page = await openPage(browser, server);
+      let standing = await settle(page);
+      for (const step of steps) {
+        await sendStep(page, step);
+        standing = await settle(page, standing.waits);
+      }
+      assert.equal(standing.state, state);
+      const session = await page.context().newCDPSession(page);
+      await session.send('Performance.enable');
+      const scriptTime = async () =>
+        (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ScriptDuration').value;
+      const before = await scriptTime();
+      await page.waitForTimeout(ms);
+      const spent = (await scriptTime()) - before;
+      t.diagnostic(`script time over ${ms / 1000} s: ${(spent * 1000).toFixed(1)} ms`);
+      assert.ok(spent < ms / 5000, `script time over ${ms / 1000} s of waiting: ${spent.toFixed(3)} s`);
+      assert.equal(await hook.state(page), state);
+      assert.equal(await hook.waits(page), standing.waits, 'the program woke up meanwhile');
+      await page.close();
+    });
+  }
 });
