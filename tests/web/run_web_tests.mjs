@@ -240,6 +240,30 @@ describe('the pause and the key that started it', () => {
   }
 });
 
+describe('full screen', () => {
+  // There the browser can leave the keys it keeps (Ctrl-W, Ctrl-T, Ctrl-N) to
+  // the page, if the page locks the keyboard.
+  test('the full screen button locks the keyboard', async () => {
+    const page = await browser.newPage();
+    await page.addInitScript(() => {
+      window.keyboardLocks = [];
+      const lock = navigator.keyboard.lock.bind(navigator.keyboard);
+      navigator.keyboard.lock = (keys) => {
+        window.keyboardLocks.push(keys ?? 'every key');
+        return lock(keys);
+      };
+    });
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.torvanex !== undefined);
+    await settle(page);
+    await page.click('#full-screen');
+    await page.waitForFunction(() => document.fullscreenElement !== null && window.keyboardLocks.length > 0);
+    assert.ok(await page.evaluate(() => document.fullscreenElement.contains(document.getElementById('screen'))));
+    assert.deepEqual(await page.evaluate(() => window.keyboardLocks), ['every key']);
+    await page.close();
+  });
+});
+
 // ---- Pixels.
 
 // The PC's 16 colours, as the VGA palette's 6-bit values scaled to 8 bits.
