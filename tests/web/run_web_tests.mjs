@@ -240,6 +240,41 @@ describe('the pause and the key that started it', () => {
   }
 });
 
+describe('the beep', () => {
+  // A key the line editor answers with a beep (Up): a short square-wave tone,
+  // and the program goes on at once.
+  test('a short square wave that does not hold the program', async () => {
+    const page = await browser.newPage();
+    await page.addInitScript(() => {
+      window.tones = [];
+      const start = OscillatorNode.prototype.start;
+      const stop = OscillatorNode.prototype.stop;
+      OscillatorNode.prototype.start = function (when) {
+        window.tones.push({ type: this.type, frequency: this.frequency.value, start: when ?? this.context.currentTime });
+        return start.apply(this, arguments);
+      };
+      OscillatorNode.prototype.stop = function (when) {
+        window.tones.at(-1).stop = when;
+        return stop.apply(this, arguments);
+      };
+    });
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.torvanex !== undefined);
+    await page.focus('#screen');
+    let standing = await settle(page);
+    for (const step of ['Enter', 'ArrowUp']) {
+      await sendStep(page, step);
+      standing = await settle(page, standing.waits);
+    }
+    const tones = await page.evaluate(() => window.tones);
+    assert.equal(tones.length, 1, JSON.stringify(tones));
+    assert.equal(tones[0].type, 'square');
+    assert.ok(tones[0].stop - tones[0].start > 0 && tones[0].stop - tones[0].start <= 0.5, JSON.stringify(tones[0]));
+    assert.equal(standing.state, 'waiting');
+    await page.close();
+  });
+});
+
 describe('full screen', () => {
   // There the browser can leave the keys it keeps (Ctrl-W, Ctrl-T, Ctrl-N) to
   // the page, if the page locks the keyboard.
