@@ -106,6 +106,8 @@ describe('whole runs against the native screens', () => {
     ['Ctrl-PrtSc by its button echoes to the printer panel', ['Enter', '#key-prtsc', '2', '7', 'Enter', 'Enter']],
     ['Ctrl-S and Alt-P are keys of the line editor, not the pause and the echo', ['Enter', '2', 'Control+s', 'Alt+p', '7', 'Enter', 'Enter'], [[6, 3, 'Redo from start']]],
     ['"abc" Enter: Redo from start', ['Enter', 'a', 'b', 'c', 'Enter', '8', 'Enter', 'Enter'], [[5, 3, 'Redo from start'], [7, 5, 'The cube root is  1.999999940395355']]],
+    // The conversion's error is thrown and caught inside the program's code.
+    ['a value out of range: Overflow, Redo from start', ['Enter', 'paste:1e400', 'Enter', '8', 'Enter', 'Enter'], [[3, 3, 'Overflow'], [3, 4, 'Redo from start']]],
     ['a line that wraps', ['Enter', `paste:${'1234567890'.repeat(7)}`, '5', 'Backspace', 'Home', 'End', 'Enter', 'Enter'], [[2, 2, '7890'], [3, 2, '78905'], [4, 2, '7890']]],
     ['Home, End, Insert, Delete in the line editor', ['Enter', '2', '7', 'Home', 'Insert', '1', 'End', 'ArrowLeft', 'Delete', 'Insert', 'Home', 'Delete', 'Enter', 'Enter'], [[6, 1, 'Enter a Value:127'], [9, 1, 'Enter a Value:12'], [12, 1, 'Enter a Value:2']]],
     ['Ctrl-T by its button shows the key labels', ['#key-ctrl-t', 'Enter', '#key-ctrl-t', 'Enter']],
