@@ -448,6 +448,27 @@ function medianInterval(times) {
   return intervals[intervals.length >> 1];
 }
 
+describe('the text modes on the canvas', () => {
+  // The VGA's cells: 9x16 dots, twice as wide at 40 columns, 9x8 at 43 and 50 rows.
+  for (const [cols, rows, dotsWide, dotsHigh] of [[80, 25, 9, 16], [40, 25, 18, 16], [80, 43, 9, 8], [80, 50, 9, 8]]) {
+    test(`${cols}x${rows}: cells of ${dotsWide}x${dotsHigh} dots, crisp`, async () => {
+      const page = await openPage(browser, server, `cols=${cols}&rows=${rows}`);
+      await settle(page);
+      const screen = await hook.cells(page);
+      const s = await shot(page, screen);
+      const scale = s.cellHeight / dotsHigh;
+      assert.ok(Number.isInteger(scale) && scale >= 1, `cells of ${s.cellWidth}x${s.cellHeight} pixels`);
+      assert.equal(s.cellWidth, dotsWide * scale);
+      // A letter of the first title row: its foreground and background, nothing between.
+      const column = screen.rows[0].findIndex(([c]) => c === 'T'.charCodeAt(0)) + 1;
+      const [, attribute] = screen.rows[0][column - 1];
+      assert.deepEqual(coloursOf(s.cell(1, column)).map(hex),
+        [pcColours[attribute >> 4 & 7], pcColours[attribute & 15]].sort((a, b) => a - b).map(hex));
+      await page.close();
+    });
+  }
+});
+
 describe('the blink rates', () => {
   // The VGA's 70 frames a second: the cursor changes every 8 frames, the
   // blinking characters every 16.
