@@ -100,6 +100,7 @@ describe('whole runs against the native screens', () => {
     ['Break at the value prompt by Ctrl-C', ['Enter', '2', 'Control+c', 'x'], [[3, 1, 'Enter a Value:2*Break*'], [3, 2, hitAnyKey]]],
     ['Break by the button at the title prompt; Break does not end the key wait', ['#key-break', '#key-break', 'x'], [[1, 5, '< Press Enter to Continue >? *Break*'], [2, 6, hitAnyKey]]],
     ['Break by Ctrl+Scroll Lock at the second Enter wait', ['Enter', '2', '7', 'Enter', 'Control+ScrollLock', 'Enter'], [[5, 3, 'Press < Enter > Please? *Break*']]],
+    ['the final key wait: ended by Ctrl-C, not by Pause, Ctrl+Scroll Lock or Ctrl-Break', ['Enter', 'Control+Pause', 'Pause', 'Control+ScrollLock', '#key-break', 'Control+c']],
     ['a pause by Pause, ended by a key that is not typed', ['Enter', '2', 'Pause', 'x', '7', 'Enter', 'Enter'], [[5, 1, 'Enter a Value:27'], [6, 2, 'The cube root is  2.999999972060323']]],
     ['a pause by Ctrl+Num Lock, ended by a key that is not typed', ['Enter', '2', 'Control+NumLock', 'x', '7', 'Enter'], [[5, 1, 'Enter a Value:27']]],
     ['a pause by the button, ended by Break; a second Break stops', ['Enter', '#key-pause', 'Control+Pause', 'Control+Pause', 'q'], [[3, 1, 'Enter a Value:'], [4, 1, 'Enter a Value:*Break*']]],
