@@ -136,17 +136,37 @@ export async function settle(page, after = 0, timeout = 10000) {
   }
 }
 
-export async function openPage(browser, server, query = '', { deviceScaleFactor = 1 } = {}) {
+// A fresh page (a context of its own) at the site, once its script is there;
+// an init script runs in the page before the site's own.
+export async function openPage(browser, server, query = '', { deviceScaleFactor = 1, initScript } = {}) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 }, deviceScaleFactor });
   const messages = [];
   page.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
   page.on('pageerror', (error) => messages.push(`pageerror: ${error.message}`));
   page.messages = messages;
+  if (initScript) await page.addInitScript(initScript);
   await page.goto(server.url + (query ? `?${query}` : ''));
   await page.waitForFunction(() => window.torvanex !== undefined, null, { timeout: 10000 });
   // Where a user clicks to type: the screen.
   await page.focus('#screen');
   return page;
+}
+
+// Sends the steps one after the other, each when the program waits for it;
+// returns where the page stands after the last.
+export async function play(page, steps, standing) {
+  for (const step of steps) {
+    await sendStep(page, step);
+    standing = await settle(page, standing.waits);
+  }
+  return standing;
+}
+
+// A fresh page, at its first wait and then played through the steps.
+export async function openAfter(browser, server, steps, options = {}) {
+  const page = await openPage(browser, server, options.query, options);
+  const standing = await play(page, steps, await settle(page));
+  return { page, standing };
 }
 
 // One step, as the reference takes it: a key name, a button ("#key-break"),

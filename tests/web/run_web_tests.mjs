@@ -11,7 +11,9 @@ import {
   decodePng,
   hook,
   launchBrowser,
+  openAfter,
   openPage,
+  play,
   referenceScreens,
   screenDifferences,
   screenText,
@@ -145,23 +147,15 @@ describe('keys that arrive together', () => {
   // The way a user pastes: the clipboard's text, typed as plain keys.
   test('Ctrl+V pastes the clipboard', async () => {
     const native = await referenceScreens(['Enter', 'paste:27', 'Enter']);
-    const context = await browser.newContext();
-    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
-    const page = await context.newPage();
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.torvanex !== undefined);
-    await page.focus('#screen');
-    let standing = await settle(page);
-    await sendStep(page, 'Enter');
-    standing = await settle(page, standing.waits);
+    let { page, standing } = await openAfter(browser, server, ['Enter']);
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
     await page.evaluate(() => navigator.clipboard.writeText('27'));
     await page.keyboard.press('Control+v');
     standing = await settle(page, standing.waits);
     assertSameScreen(native[2], await hook.cells(page), 'after the paste');
-    await sendStep(page, 'Enter');
-    await settle(page, standing.waits);
+    await play(page, ['Enter'], standing);
     assertSameScreen(native[3], await hook.cells(page), 'after Enter');
-    await context.close();
+    await page.close();
   });
 
   test('keys typed before the program is ready are kept, in order', async () => {
@@ -195,10 +189,7 @@ describe('characters of other keyboard layouts', () => {
   ];
   for (const [name, events, typed] of cases) {
     test(name, async () => {
-      const page = await openPage(browser, server);
-      let standing = await settle(page);
-      await sendStep(page, 'Enter');
-      standing = await settle(page, standing.waits);
+      const { page, standing } = await openAfter(browser, server, ['Enter']);
       await page.evaluate((list) => {
         const target = document.activeElement ?? document.body;
         for (const [type, init] of list) {
@@ -219,12 +210,7 @@ describe('the pause and the key that started it', () => {
   for (const [name, modifier, key] of [['Pause', null, 'Pause'], ['Ctrl+Num Lock', 'Control', 'NumLock']]) {
     test(`a pause by ${name} is not ended by that key's release`, async () => {
       const native = await referenceScreens(['Enter', '2', key === 'Pause' ? 'Pause' : 'Control+NumLock', 'x']);
-      const page = await openPage(browser, server);
-      let standing = await settle(page);
-      for (const step of ['Enter', '2']) {
-        await sendStep(page, step);
-        standing = await settle(page, standing.waits);
-      }
+      let { page, standing } = await openAfter(browser, server, ['Enter', '2']);
       if (modifier) await page.keyboard.down(modifier);
       await page.keyboard.down(key);
       standing = await settle(page, standing.waits);
@@ -247,8 +233,7 @@ describe('the beep', () => {
   // A key the line editor answers with a beep (Up): a short square-wave tone,
   // and the program goes on at once.
   test('a short square wave that does not hold the program', async () => {
-    const page = await browser.newPage();
-    await page.addInitScript(() => {
+    const { page, standing } = await openAfter(browser, server, ['Enter', 'ArrowUp'], { initScript: () => {
       window.tones = [];
       const start = OscillatorNode.prototype.start;
       const stop = OscillatorNode.prototype.stop;
@@ -260,15 +245,7 @@ describe('the beep', () => {
         window.tones.at(-1).stop = when;
         return stop.apply(this, arguments);
       };
-    });
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.torvanex !== undefined);
-    await page.focus('#screen');
-    let standing = await settle(page);
-    for (const step of ['Enter', 'ArrowUp']) {
-      await sendStep(page, step);
-      standing = await settle(page, standing.waits);
-    }
+    } });
     const tones = await page.evaluate(() => window.tones);
     assert.equal(tones.length, 1, JSON.stringify(tones));
     assert.equal(tones[0].type, 'square');
@@ -282,18 +259,14 @@ describe('full screen', () => {
   // There the browser can leave the keys it keeps (Ctrl-W, Ctrl-T, Ctrl-N) to
   // the page, if the page locks the keyboard.
   test('the full screen button locks the keyboard', async () => {
-    const page = await browser.newPage();
-    await page.addInitScript(() => {
+    const { page } = await openAfter(browser, server, [], { initScript: () => {
       window.keyboardLocks = [];
       const lock = navigator.keyboard.lock.bind(navigator.keyboard);
       navigator.keyboard.lock = (keys) => {
         window.keyboardLocks.push(keys ?? 'every key');
         return lock(keys);
       };
-    });
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.torvanex !== undefined);
-    await settle(page);
+    } });
     await page.click('#full-screen');
     await page.waitForFunction(() => document.fullscreenElement !== null && window.keyboardLocks.length > 0);
     assert.ok(await page.evaluate(() => document.fullscreenElement.contains(document.getElementById('screen'))));
@@ -357,8 +330,7 @@ describe('the canvas', () => {
   // pixels on the device, with no smoothing between the colours.
   for (const deviceScaleFactor of [1, 2])
   test(`the PC colours at known cells, the blinking label in both phases, the half-block insert cursor (device pixel ratio ${deviceScaleFactor})`, async () => {
-    const page = await openPage(browser, server, '', { deviceScaleFactor });
-    let standing = await settle(page);
+    let { page, standing } = await openAfter(browser, server, [], { deviceScaleFactor });
     let screen = await hook.cells(page);
     const title = await shot(page, screen);
     assert.ok(Number.isInteger(title.cellWidth) && Number.isInteger(title.cellHeight),
@@ -374,10 +346,7 @@ describe('the canvas', () => {
     assert.deepEqual(coloursOf(title.cell(1, 1)).map(hex), [hex(0x0000aa)], 'a blank of the title row');
 
     // The value prompt in light red; its cursor, in insert mode, the lower half of the cell.
-    for (const step of ['Enter', 'Insert']) {
-      await sendStep(page, step);
-      standing = await settle(page, standing.waits);
-    }
+    standing = await play(page, ['Enter', 'Insert'], standing);
     screen = await hook.cells(page);
     assert.equal(screen.cursor.shape, 'half');
     const [, promptAttribute] = screen.rows[0][0];
@@ -397,10 +366,7 @@ describe('the canvas', () => {
     assert.ok(await shotsUntil(page, screen, (s) => !halfBlock(s)), 'the cursor blinks');
 
     // The result's label blinks: its letters in yellow, then hidden.
-    for (const step of ['Insert', '2', '7', 'Enter']) {
-      await sendStep(page, step);
-      standing = await settle(page, standing.waits);
-    }
+    standing = await play(page, ['Insert', '2', '7', 'Enter'], standing);
     screen = await hook.cells(page);
     const labelRow = screen.rows.findIndex((r) => String.fromCharCode(...r.map(([c]) => c)).startsWith('The cube root is')) + 1;
     assert.ok(labelRow > 0, 'the result row');
@@ -453,8 +419,7 @@ describe('the text modes on the canvas', () => {
   // The VGA's cells: 9x16 dots, twice as wide at 40 columns, 9x8 at 43 and 50 rows.
   for (const [cols, rows, dotsWide, dotsHigh] of [[80, 25, 9, 16], [40, 25, 18, 16], [80, 43, 9, 8], [80, 50, 9, 8]]) {
     test(`${cols}x${rows}: cells of ${dotsWide}x${dotsHigh} dots, crisp`, async () => {
-      const page = await openPage(browser, server, `cols=${cols}&rows=${rows}`);
-      await settle(page);
+      const { page } = await openAfter(browser, server, [], { query: `cols=${cols}&rows=${rows}` });
       const screen = await hook.cells(page);
       const s = await shot(page, screen);
       const scale = s.cellHeight / dotsHigh;
@@ -474,12 +439,7 @@ describe('the blink rates', () => {
   // The VGA's 70 frames a second: the cursor changes every 8 frames, the
   // blinking characters every 16.
   test('the cursor every 8 frames, the blinking characters every 16', async () => {
-    const page = await openPage(browser, server);
-    let standing = await settle(page);
-    for (const step of ['Enter', '2', '7', 'Enter']) {
-      await sendStep(page, step);
-      standing = await settle(page, standing.waits);
-    }
+    const { page } = await openAfter(browser, server, ['Enter', '2', '7', 'Enter']);
     const screen = await hook.cells(page);
     const cursor = await phaseChanges(page, screen, screen.cursor.row, screen.cursor.column, pcColours[screen.rows[screen.cursor.row - 1][screen.cursor.column - 1][1] & 15], 1600);
     const label = await phaseChanges(page, screen, 2, 1, 0xffff55, 2000);
@@ -506,12 +466,7 @@ describe('idleness', () => {
   ];
   for (const [name, steps, state, ms] of cases) {
     test(`no busy loop ${name}`, async (t) => {
-      const page = await openPage(browser, server);
-      let standing = await settle(page);
-      for (const step of steps) {
-        await sendStep(page, step);
-        standing = await settle(page, standing.waits);
-      }
+      const { page, standing } = await openAfter(browser, server, steps);
       assert.equal(standing.state, state);
       const session = await page.context().newCDPSession(page);
       await session.send('Performance.enable');
