@@ -13,7 +13,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { launchBrowser, settle, sendStep, startServer } from '../tests/web/harness.mjs';
+import { launchBrowser, play, scriptTimeOver, settle, startServer } from '../tests/web/harness.mjs';
 
 const runs = Number(process.argv[2] ?? 10);
 const emulatorBytes = 1_000_000; // the low end of the anchor: 1 MB
@@ -50,16 +50,9 @@ async function scriptTimeAtPrompt(browser, url) {
   const page = await context.newPage();
   await page.goto(url);
   await page.waitForFunction(() => window.torvanex !== undefined);
-  const standing = await settle(page);
-  await sendStep(page, 'Enter');
-  await settle(page, standing.waits);
-  const session = await context.newCDPSession(page);
-  await session.send('Performance.enable');
-  const scriptTime = async () =>
-    (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ScriptDuration').value;
-  const before = await scriptTime();
-  await page.waitForTimeout(5000);
-  const ms = ((await scriptTime()) - before) * 1000;
+  await page.focus('#screen');
+  await play(page, ['Enter'], await settle(page));
+  const ms = (await scriptTimeOver(page, 5000)) * 1000;
   await context.close();
   return ms;
 }

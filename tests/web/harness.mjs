@@ -215,6 +215,20 @@ export async function sendStep(page, step) {
   }, parts);
 }
 
+// The page's script time over a wait of the given length, in seconds, from
+// the DevTools protocol's performance metrics.
+export async function scriptTimeOver(page, ms) {
+  const session = await page.context().newCDPSession(page);
+  await session.send('Performance.enable');
+  const scriptTime = async () =>
+    (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ScriptDuration').value;
+  const before = await scriptTime();
+  await page.waitForTimeout(ms);
+  const spent = (await scriptTime()) - before;
+  await session.detach();
+  return spent;
+}
+
 // ---- Screens.
 
 function rowText(row) {

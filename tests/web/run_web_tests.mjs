@@ -17,6 +17,7 @@ import {
   referenceScreens,
   screenDifferences,
   screenText,
+  scriptTimeOver,
   sendStep,
   settle,
   startServer,
@@ -468,13 +469,7 @@ describe('idleness', () => {
     test(`no busy loop ${name}`, async (t) => {
       const { page, standing } = await openAfter(browser, server, steps);
       assert.equal(standing.state, state);
-      const session = await page.context().newCDPSession(page);
-      await session.send('Performance.enable');
-      const scriptTime = async () =>
-        (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ScriptDuration').value;
-      const before = await scriptTime();
-      await page.waitForTimeout(ms);
-      const spent = (await scriptTime()) - before;
+      const spent = await scriptTimeOver(page, ms);
       t.diagnostic(`script time over ${ms / 1000} s: ${(spent * 1000).toFixed(1)} ms`);
       assert.ok(spent < ms / 5000, `script time over ${ms / 1000} s of waiting: ${spent.toFixed(3)} s`);
       assert.equal(await hook.state(page), state);
