@@ -5,14 +5,14 @@
 //
 //   web_reference [--no87 TEXT] [--cols 40|80] [--rows 25|43|50] STEP...
 //
-// Each STEP is what arrives at one wait: a key name as the browser tests send
-// it ("Enter", "2", "Home", "Control+Pause", "Control+c"), a button of the page
-// ("#key-break", "#key-pause", "#key-prtsc", "#key-ctrl-t"), or several keys
-// that arrive together, joined by spaces ("2 7 Enter") or typed as one text
-// ("paste:abc"). Each key is pressed and released, as the PC's scan codes,
-// through the same keyboard as the page's. The run stops at the first wait the script has no step
-// for, after printing it, or at the end of the program, with one last line of state "ended" and its
-// exit code.
+// Each STEP is what arrives at one wait: a key name as the browser tests
+// send it ("Enter", "2", "Home", "Control+Pause", "Control+c"), a button of
+// the page ("#key-break", "#key-pause", "#key-prtsc", "#key-ctrl-t"), or
+// several keys that arrive together, joined by spaces ("2 7 Enter") or typed
+// as one text ("paste:abc"). Each key is pressed and released, as the PC's
+// scan codes, through the same keyboard as the page's. The run stops at the
+// first wait the script has no step for, after printing it, or at the end of
+// the program, with one last line of state "ended" and its exit code.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -250,8 +250,12 @@ constexpr Button buttons[] = {
 };
 
 std::optional<Step> step_for(std::string_view text) {
+    if (text.empty())
+        return std::nullopt;
     Step step;
     if (text.starts_with("paste:")) {
+        if (text.size() == 6)
+            return std::nullopt;
         for (char c : text.substr(6)) {
             if (!add_key(std::string_view(&c, 1), step))
                 return std::nullopt;

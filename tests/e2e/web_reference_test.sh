@@ -42,7 +42,7 @@ assert (s["width"], s["height"], len(s["rows"]), len(s["rows"][0])) == (40, 50, 
 ' || fail "the 40x50 mode"
 
 # What it refuses: a clear message and exit code 2.
-for bad in "NoSuchKey" "Control+Nothing" "--cols 100" "--rows" "Hyper+a"; do
+for bad in "NoSuchKey" "Control+Nothing" "--cols 100" "--rows" "Hyper+a" "paste:"; do
     set +e
     # shellcheck disable=SC2086
     message=$("$tool" $bad 2>&1 >/dev/null)

@@ -28,7 +28,8 @@ const contentTypes = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
-// Serves the site's files as a plain static host does (no special headers),
+// Serves the site's files as a plain static host does (no isolation headers;
+// nothing cached, so that each load fetches every file),
 // on 127.0.0.1 and a free port; counts the bytes of every file it sends.
 export async function startServer(dir = siteDir) {
   const served = { bytes: 0, files: [] };
