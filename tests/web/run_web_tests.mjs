@@ -230,6 +230,18 @@ describe('the pause and the key that started it', () => {
   }
 });
 
+describe('a program that cannot start', () => {
+  test('the line under the screen says so', async () => {
+    const page = await browser.newPage();
+    await page.route('**/*.wasm', (route) => route.fulfill({ status: 404, body: 'not here' }));
+    await page.goto(server.url);
+    await page.waitForFunction(() => !document.getElementById('end').hidden);
+    assert.match(await page.textContent('#end-text'), /could not start/);
+    assert.equal(await hook.exitCode(page), null);
+    await page.close();
+  });
+});
+
 describe('the beep', () => {
   // A key the line editor answers with a beep (Up): a short square-wave tone,
   // and the program goes on at once.
