@@ -21,7 +21,7 @@ deps:
 	@bash tools/install-deps.sh build
 
 deps-test:
-	@bash tools/install-deps.sh build test bench fuzz cross
+	@bash tools/install-deps.sh build test bench fuzz cross web browser
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -41,7 +41,7 @@ build: deps-test $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Each stage of `make test` in turn, with the time it took.
-TEST_STAGES := build test-normal test-asan cross
+TEST_STAGES := build test-normal test-asan cross test-web
 test:
 	@for stage in $(TEST_STAGES); do start=$$(date +%s); \
 	  $(MAKE) --no-print-directory $$stage || exit 1; \
@@ -68,6 +68,23 @@ cross: $(addprefix cross-,$(CROSS_TARGETS))
 
 cross-%: build
 	@JOBS=$(JOBS) bash tools/cross/cross.sh $* $(BUILD)
+
+# The web edition in headless Chromium, screen by screen against the same
+# runs on the in-memory platform (build/web_reference). npm installs only the
+# pinned driver (playwright-core); the browser is Debian's.
+# `make bench-web` measures its figures (bench/web_figures.mjs).
+.PHONY: test-web bench-web web-driver
+web-driver:
+	@bash tools/install-deps.sh browser
+	@! grep -q '"resolved": "http' tests/web/package-lock.json || \
+	  { echo "tests/web/package-lock.json records a registry address"; exit 1; }
+	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
+
+test-web: web build web-driver
+	cd tests/web && node --test --test-concurrency=1 run_web_tests.mjs
+
+bench-web: web build web-driver
+	node bench/web_figures.mjs
 
 # The long sweeps (10 million operations per kind, the large corpora).
 long: build

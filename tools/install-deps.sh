@@ -20,7 +20,11 @@ cross=(g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user lo
 # The browser edition (make web): the compiler, and the PC console font it
 # converts (console-data's default8x16).
 web=(emscripten console-data)
-purposes=(build package test bench fuzz cross web)
+# The browser tests (make test-web): Debian's Chromium (no browser is downloaded),
+# and Node.js with npm for their driver, unless the machine has a Node.js of its own.
+browser=(chromium)
+command -v node >/dev/null && command -v npm >/dev/null || browser+=(nodejs npm)
+purposes=(build package test bench fuzz cross web browser)
 
 [ $# -gt 0 ] || set -- build
 wanted=()

@@ -375,6 +375,9 @@ class Page {
       event.preventDefault();
       return;
     }
+    // Ctrl+V is the browser's paste, which types the text as keys: left to
+    // the browser, or no paste event would come.
+    if (event.ctrlKey && !event.altKey && event.code === 'KeyV') return;
     const scan = SCAN_CODES[event.code];
     if (!scan) return;
     event.preventDefault();
@@ -422,6 +425,9 @@ class Page {
   }
 
   paste(text) {
+    // The keys that asked for the paste are let go first: the text is typed
+    // as plain keys, not with Ctrl held.
+    this.releaseAll();
     let afterCarriageReturn = false;
     let typed = 0;
     for (const c of text) {

@@ -1,0 +1,104 @@
+// The web edition's figures, measured in headless Chromium on this machine:
+// the bytes of the whole page (every file the browser fetches, uncompressed),
+// the time from navigation to the title screen drawn, and the script time
+// over 5 s at a prompt. Prints markdown table rows
+//   | figure | measured | anchor | ratio | goal |
+// (medians of the runs, the spread beside them). The anchor of the time is a
+// blank page in the same browser and the same run; that of the bytes is the
+// download of an emulated PC's core (1-3 MB before any disk image), which
+// cannot be measured here and is stated.
+//
+//   node bench/web_figures.mjs [RUNS]     (after make web; default 10 runs)
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { launchBrowser, play, scriptTimeOver, settle, startServer } from '../tests/web/harness.mjs';
+
+const runs = Number(process.argv[2] ?? 10);
+const emulatorBytes = 1_000_000; // the low end of the anchor: 1 MB
+
+// Records, in the page, when the title screen is first drawn: the first frame
+// after the program first waits for a key.
+function watchForTitle() {
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    const hook = window.torvanex;
+    if (hook && hook.waits() >= 1 && hook.state() === 'waiting')
+      requestAnimationFrame(() => { window.titleDrawnAt = performance.now(); });
+    else channel.port2.postMessage(0);
+  };
+  channel.port2.postMessage(0);
+}
+
+// The first frame of a blank page, taken the same way.
+const blankPage = '<!doctype html><title>blank</title><script>requestAnimationFrame(() => { window.titleDrawnAt = performance.now(); });</script>';
+
+async function timeToTitle(browser, url) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.addInitScript(watchForTitle);
+  await page.goto(url);
+  await page.waitForFunction(() => window.titleDrawnAt !== undefined, null, { timeout: 10000 });
+  const ms = await page.evaluate(() => window.titleDrawnAt);
+  await context.close();
+  return ms;
+}
+
+async function scriptTimeAtPrompt(browser, url) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => window.torvanex !== undefined);
+  await page.focus('#screen');
+  await play(page, ['Enter'], await settle(page));
+  const ms = (await scriptTimeOver(page, 5000)) * 1000;
+  await context.close();
+  return ms;
+}
+
+function summary(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  const median = sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+  return { median, low: sorted[0], high: sorted.at(-1) };
+}
+
+const spread = ({ median, low, high }, unit, digits) =>
+  `${median.toFixed(digits)} ${unit} (${low.toFixed(digits)} to ${high.toFixed(digits)})`;
+
+const server = await startServer();
+const blankDir = mkdtempSync(join(tmpdir(), 'web-figures-'));
+writeFileSync(join(blankDir, 'index.html'), blankPage);
+const blankServer = await startServer(blankDir);
+const browser = await launchBrowser();
+try {
+  // The bytes of one cold load: every file the server sends for it.
+  await timeToTitle(browser, server.url);
+  const pageBytes = server.served.bytes;
+  const files = server.served.files.map(({ path, bytes }) => `${path} ${bytes}`).join(', ');
+
+  const title = [];
+  const blank = [];
+  for (let i = 0; i < runs; ++i) {
+    title.push(await timeToTitle(browser, server.url));
+    blank.push(await timeToTitle(browser, blankServer.url));
+  }
+  const idle = [];
+  for (let i = 0; i < runs; ++i) idle.push(await scriptTimeAtPrompt(browser, server.url));
+
+  const t = summary(title);
+  const b = summary(blank);
+  const s = summary(idle);
+  console.log('| figure | measured | anchor | ratio | goal |');
+  console.log('| --- | ---: | ---: | ---: | ---: |');
+  console.log(`| bytes downloaded for the whole page (uncompressed, all files) | ${pageBytes.toLocaleString('en')} bytes (${(pageBytes / 1000).toFixed(1)} KB) | an emulated PC: 1-3 MB of emulator before any disk image | ${(pageBytes / emulatorBytes).toFixed(2)} of 1 MB | at most 300 KB |`);
+  console.log(`| navigation to the title screen drawn, headless Chromium, median of ${runs} | ${spread(t, 'ms', 1)} | a blank page's first frame: ${spread(b, 'ms', 1)} | ${(t.median / b.median).toFixed(2)} | under 100 ms |`);
+  console.log(`| script time over 5 s at the value prompt, median of ${runs} | ${spread(s, 'ms', 2)} | the 5 s of wall time | ${(s.median / 5000).toExponential(1)} | under 50 ms |`);
+  console.error(`files of one load: ${files}`);
+} finally {
+  await browser.close();
+  await server.close();
+  await blankServer.close();
+  rmSync(blankDir, { recursive: true });
+}
