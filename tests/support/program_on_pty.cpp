@@ -39,7 +39,15 @@ ProgramOnPty::ProgramOnPty(const std::string& program,
         ::unsetenv("NO87");
         for (const std::string& setting : environment)
             ::putenv(const_cast<char*>(setting.c_str()));
+            // A cross build's program runs only through the build's runner (its
+            // sysroot's loader, and qemu-user for a foreign CPU); the pid stays the
+            // program's, as the runner execs it.
+#ifdef TORVANEX_PROGRAM_RUNNER
+        const char* runner = TORVANEX_PROGRAM_RUNNER;
+        ::execl(runner, runner, program.c_str(), static_cast<char*>(nullptr));
+#else
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+#endif
         ::_exit(127);
     }
 }
