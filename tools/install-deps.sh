@@ -20,7 +20,9 @@ cross=(g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user lo
 # The browser edition (make web): the compiler, and the PC console font it
 # converts (console-data's default8x16).
 web=(emscripten console-data)
-purposes=(build package test bench fuzz cross web)
+# The format check (tools/check-format.sh, which .ci/run runs first).
+format=(clang-format)
+purposes=(build package test bench fuzz cross web format)
 
 [ $# -gt 0 ] || set -- build
 wanted=()
