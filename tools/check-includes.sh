@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The include arrows point one way: main.cpp -> calculator/ -> console/ +
 # runtime/ -> arithmetic/ -> platform/. Each platform backend (posix/,
-# memory/) sees only the interfaces above it, and only main.cpp picks one.
+# memory/, web/) sees only the interfaces above it, and only main.cpp (the
+# browser's: web_main.cpp) picks one. The browser's backend draws into a
+# memory display, and its page (web/browser/) sits on the backend.
 # Prints every include that points the wrong way; fails if there is any.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -15,11 +17,14 @@ allowed() {
     platform) echo "platform" ;;
     platform/posix) echo "platform platform/posix" ;;
     platform/memory) echo "platform platform/memory" ;;
+    platform/web) echo "platform platform/memory platform/web" ;;
+    platform/web/browser) echo "platform platform/memory platform/web platform/web/browser" ;;
     esac
 }
 
 wrong=0
-for folder in calculator console runtime arithmetic platform platform/posix platform/memory; do
+for folder in calculator console runtime arithmetic platform platform/posix platform/memory \
+    platform/web platform/web/browser; do
     may=" $(allowed "$folder") "
     for file in "$folder"/*.h "$folder"/*.cpp; do
         [ -e "$file" ] || continue

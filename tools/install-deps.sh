@@ -24,7 +24,9 @@ web=(emscripten console-data)
 # and Node.js with npm for their driver, unless the machine has a Node.js of its own.
 browser=(chromium)
 command -v node >/dev/null && command -v npm >/dev/null || browser+=(nodejs npm)
-purposes=(build package test bench fuzz cross web browser)
+# The format check (tools/check-format.sh, which .ci/run runs first).
+format=(clang-format)
+purposes=(build package test bench fuzz cross web browser format)
 
 [ $# -gt 0 ] || set -- build
 wanted=()

@@ -10,9 +10,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 name=typed-ahead
 source "$here/qa_lib.sh"
 
-expect_row() {  # row, text
-    [ "$(row "$1")" = "$2" ] || fail "row $1 is \"$(row "$1")\", expected \"$2\""
-}
 at_the_value_prompt() {  # scenario [VAR=value ...]
     local scenario_name=$1
     shift
@@ -65,5 +62,4 @@ ended_with 0
 head -c 38 "$work/printer" | cmp -s - <(printf 'The cube root is  2.999999972060323 \r\n') ||
     fail "the printer file starts with: $(head -c 40 "$work/printer" | od -c | head -2)"
 
-[ "$failures" -eq 0 ] && echo "typed ahead: all passed"
-exit $((failures > 0))
+verdict

@@ -19,7 +19,8 @@ class ProgramOnPty {
   public:
     // Starts the program with TERM=xterm-256color, no COLORTERM, no
     // TORVANEX_PRINTER, in a UTF-8 locale, plus the given NAME=value settings,
-    // on an 80x25 terminal whose foreground process group it leads.
+    // on an 80x25 terminal whose foreground process group it leads; in a
+    // cross build, through the build's runner.
     explicit ProgramOnPty(const std::string& program,
                           const std::vector<std::string>& environment = {});
     // Ends the program if it still runs.

@@ -32,11 +32,6 @@ void PseudoTerminal::hang_up() {
     master_ = -1;
 }
 
-std::string PseudoTerminal::slave_name() const {
-    const char* name = ::ttyname(slave_);
-    return name != nullptr ? name : "";
-}
-
 void PseudoTerminal::type(std::string_view bytes) {
     while (!bytes.empty()) {
         pollfd out{master_, POLLOUT, 0};

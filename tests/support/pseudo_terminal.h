@@ -19,7 +19,6 @@ class PseudoTerminal {
 
     int master() const { return master_; }
     int slave() const { return slave_; }
-    std::string slave_name() const;
 
     // What the user types (or the terminal answers).
     void type(std::string_view bytes);
