@@ -358,9 +358,7 @@ bool PosixKeyboard::input_ended() {
     return typeahead_.empty();
 }
 
-void PosixKeyboard::wait_for_key_or_wake() {
-    if (key_waiting() || hung_up_.load())
-        return;
+void PosixKeyboard::sleep_until_woken() {
     pollfd wake{terminal_.wake_fd(), POLLIN, 0};
     if (wake.fd < 0)
         return;
@@ -371,19 +369,20 @@ void PosixKeyboard::wait_for_key_or_wake() {
     sound_pending_beeps();
 }
 
+void PosixKeyboard::wait_for_key_or_wake() {
+    if (key_waiting() || hung_up_.load())
+        return;
+    sleep_until_woken();
+}
+
 void PosixKeyboard::wait_for_wake() {
     start();
     if (hung_up_.load())
         return;
-    pollfd wake{terminal_.wake_fd(), POLLIN, 0};
-    if (wake.fd < 0)
-        return;
     // The pipe is not drained first: a wake written just before this call
     // must end it. A byte left by keys that arrived earlier ends it too,
     // once; the caller looks again and waits again.
-    ::poll(&wake, 1, -1);
-    terminal_.drain_wake();
-    sound_pending_beeps();
+    sleep_until_woken();
 }
 
 void PosixKeyboard::wake() { terminal_.wake(); }

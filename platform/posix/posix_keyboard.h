@@ -111,6 +111,9 @@ class PosixKeyboard : public Keyboard {
     void read_queued_input(std::vector<KeyEvent>& events);
     // On the reader: answers the catch-up requests made so far.
     void answer_catch_up(std::vector<KeyEvent>& events);
+    // Sleeps until the wake pipe has a byte (a key, a signal, wake()), then
+    // takes what woke it.
+    void sleep_until_woken();
     // Passes the decoded events on: keys through the handler into the
     // buffer, answers to the waiting query, beeps to the program's thread.
     void deliver(const std::vector<KeyEvent>& events);
