@@ -33,12 +33,13 @@ socket=compare-terminal-$$
 trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 # The three screens in a real tmux: the program is the pane's only command,
-# started once pipe-pane records, so every byte the pane gets is its own.
+# started once pipe-pane records, so every byte the pane gets is its own
+# (the shell around it writes nothing).
 real_tmux() {
-    rm -f "$work/tmux.bytes" "$work/go"
+    rm -f "$work/tmux.bytes" "$work/go" "$work/status"
     tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s S \
-        "env -u COLORTERM LC_ALL=C.UTF-8 sh -c 'while [ ! -e $work/go ]; do sleep 0.05; done; exec $build/torvanex'" \; \
-        set -g remain-on-exit on \; set -g status off
+        "env -u COLORTERM LC_ALL=C.UTF-8 sh -c 'while [ ! -e $work/go ]; do sleep 0.05; done; $build/torvanex; echo \$? > $work/status.new; mv $work/status.new $work/status; sleep 60'" \; \
+        set -g status off
     tmux -L "$socket" pipe-pane -t S -O "cat >> '$work/tmux.bytes'"
     touch "$work/go"
     local step
@@ -46,11 +47,13 @@ real_tmux() {
         sleep 0.4
         tmux -L "$socket" send-keys -t S "$step"
     done
+    # The pane's shell records the exit status: a loaded tmux was seen to
+    # leave its pane's child unreaped, with no status to show.
     for _ in $(seq 100); do
-        [ "$(tmux -L "$socket" display -p -t S '#{pane_dead}')" = 1 ] && break
+        [ -e "$work/status" ] && break
         sleep 0.1
     done
-    [ "$(tmux -L "$socket" display -p -t S '#{pane_dead_status}')" = 0 ] ||
+    [ "$(cat "$work/status" 2>/dev/null)" = 0 ] ||
         echo "the session in tmux did not end normally" >&2
     tmux -L "$socket" kill-server 2>/dev/null || true
     wc -c < "$work/tmux.bytes"

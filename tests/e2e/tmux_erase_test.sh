@@ -19,8 +19,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 export LC_ALL=C.UTF-8
 
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s calc \
-    "sh -c 'while [ ! -e $work/go ]; do sleep 0.05; done; exec env -u COLORTERM TERM=tmux-256color $build/torvanex'" \; \
-    set -g status off \; set -g remain-on-exit on
+    "sh -c 'while [ ! -e $work/go ]; do sleep 0.05; done; env -u COLORTERM TERM=tmux-256color $build/torvanex; echo \$? > $work/status.new; mv $work/status.new $work/status; sleep 60'" \; \
+    set -g status off
 tmux -L "$socket" pipe-pane -t calc -O "cat >> '$work/bytes'"
 tmux -L "$socket-view" -f /dev/null new-session -d -x 80 -y 25 -s view \
     "env -u TMUX tmux -L '$socket' attach -t calc" \; set -g status off
@@ -63,11 +63,13 @@ tmux -L "$socket" send-keys -t calc 2 7 Enter
 wait_for "Press < Enter > Please?"
 sleep 0.2
 tmux -L "$socket" send-keys -t calc Enter
-for _ in $(seq 200); do  # a loaded tmux may take seconds to see the end
-    [ "$(tmux -L "$socket" display -p -t calc '#{pane_dead}')" = 1 ] && break
+# The pane's shell records the exit status: a loaded tmux was seen to leave
+# its pane's child unreaped, with no status to show.
+for _ in $(seq 200); do
+    [ -e "$work/status" ] && break
     sleep 0.1
 done
-status=$(tmux -L "$socket" display -p -t calc '#{pane_dead_status}')
+status=$(cat "$work/status" 2>/dev/null)
 [ "$status" = 0 ] || fail "the run ended with \"$status\", not exit code 0"
 
 [ "$failures" -eq 0 ] && echo "erasing in tmux: all passed"
