@@ -2,15 +2,15 @@
 # this terminal; `make test` installs what is missing, builds everything and runs
 # every test twice: in the normal build and under AddressSanitizer +
 # UndefinedBehaviorSanitizer, then builds and tests the cross builds for other
-# CPUs (`make cross`).
+# CPUs (`make cross`), then the browser edition (`make test-web`).
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN := build-asan
 PREFIX ?= /usr/local
 DESTDIR ?=
 # What the test builds add to the program; tools/install-deps.sh brings their packages.
-TEST_OPTIONS := -DTORVANEX_TESTS=ON -DTORVANEX_TOOLS=ON -DTORVANEX_BENCH=ON
-SANITIZE_OPTIONS := -DTORVANEX_TESTS=ON -DTORVANEX_TOOLS=ON -DTORVANEX_FUZZ=ON
+TEST_OPTIONS := -DTORVANEX_TESTS=ON -DTORVANEX_BENCH=ON
+SANITIZE_OPTIONS := -DTORVANEX_TESTS=ON -DTORVANEX_FUZZ=ON
 
 .PHONY: all deps deps-test program build run test test-normal test-asan long bench \
         compare install uninstall package clean cross fuzz web
@@ -21,7 +21,7 @@ deps:
 	@bash tools/install-deps.sh build
 
 deps-test:
-	@bash tools/install-deps.sh build test bench fuzz cross web browser
+	@bash tools/install-deps.sh build test bench cross web browser
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -8,12 +8,11 @@ set -euo pipefail
 # One list per purpose, one line per reason; a new list is a new purpose.
 build=(cmake ninja-build "g++|clang" libncurses-dev)
 package=(dpkg-dev file)                          # dpkg-shlibdeps, which CPack runs
-test=(clang libclang-rt-14-dev                   # the sanitizer build
+test=(clang libclang-rt-14-dev                   # the sanitizer build and its fuzzers
       libgtest-dev libgmock-dev libvterm-dev pkg-config
       tmux python3                               # the end-to-end runs
       groff-base lintian "${package[@]}")        # the manual page and the package
 bench=(libbenchmark-dev)
-fuzz=(clang libclang-rt-14-dev)
 # The cross builds: compilers, qemu-user (never its binfmt registration: hence
 # no recommended packages below), localedef's sources.
 cross=(g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user locales)
@@ -26,7 +25,7 @@ browser=(chromium)
 command -v node >/dev/null && command -v npm >/dev/null || browser+=(nodejs npm)
 # The format check (tools/check-format.sh, which .ci/run runs first).
 format=(clang-format)
-purposes=(build package test bench fuzz cross web browser format)
+purposes=(build package test bench cross web browser format)
 
 [ $# -gt 0 ] || set -- build
 wanted=()

@@ -10,10 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 dir=${1:?usage: compare.sh build-ARCH [REFERENCE_BUILD]}
 reference=${2:-build}
-# The real-world corpus of typed numbers: in the tree where it has been copied
-# there, else the shared one beside the tree.
+# The real-world corpus of typed numbers.
 corpus=tests/data/decimal-strings.txt
-[ -f "$corpus" ] || corpus=../shared/corpora/decimal-strings.txt
 
 work=$dir/compare
 rm -rf "$work"
@@ -26,7 +24,7 @@ done
 python3 tools/cross/number_cases.py decimal >"$work/inputs/hard_cases.txt"
 python3 tools/cross/number_cases.py bits >"$work/inputs/bit_patterns.txt"
 if [ ! -f "$corpus" ]; then
-    echo "compare.sh: no corpus of decimal strings (tests/data/ or ../shared/corpora/)" >&2
+    echo "compare.sh: no corpus of decimal strings at $corpus" >&2
     exit 1
 fi
 corpora=("$corpus" "$work/inputs/hard_cases.txt")

@@ -123,7 +123,7 @@ TOOLCHAIN
 
 for tool in "$triplet-g++" ${emulator:+"$emulator"} localedef dpkg-deb apt-get; do
     command -v "$tool" >/dev/null ||
-        { echo "cross.sh: $tool is missing (make deps installs it)" >&2; exit 1; }
+        { echo "cross.sh: $tool is missing (tools/install-deps.sh cross installs it)" >&2; exit 1; }
 done
 
 mkdir -p "$dir"
@@ -137,7 +137,7 @@ stage build
 # Release without debug information, at the x86-64 build's -O2.
 [ -f "$dir/build.ninja" ] ||
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-        -DCMAKE_TOOLCHAIN_FILE="$dir/toolchain.cmake" -DTORVANEX_TESTS=ON -DTORVANEX_TOOLS=ON >"$dir/configure.log" ||
+        -DCMAKE_TOOLCHAIN_FILE="$dir/toolchain.cmake" -DTORVANEX_TESTS=ON >"$dir/configure.log" ||
     { cat "$dir/configure.log"; exit 1; }
 cmake --build "$dir" -j "$jobs" --target torvanex numconv unit_tests
 stage_done
