@@ -6,10 +6,7 @@ set -u
 build=${1:?build folder}
 version=${2:?project version}
 program=$build/torvanex
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/install_lib.sh"
 
 # Runs the program with the given arguments, standard input a pipe holding a
 # line: whatever the program leaves of it comes out in $work/left.
@@ -74,5 +71,4 @@ if [ -w /dev/full ]; then
     grep -q 'cannot write' "$work/err" || fail "--help > /dev/full: no message"
 fi
 
-[ $failures -eq 0 ] && echo "arguments: --help, --version and wrong arguments answered as they should"
-exit $((failures > 0))
+verdict "arguments: --help, --version and wrong arguments answered as they should"

@@ -6,10 +6,7 @@ set -u
 build=${1:?build folder}
 version=${2:?project version}
 source=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/install_lib.sh"
 
 files_under() { (cd "$1" && find . -type f | sort); }
 expect_installed() {  # root, prefix
@@ -42,5 +39,4 @@ expect_installed "$work/default-root" /usr/local
 cmake --install "$build" --prefix "$work/plain/opt" > "$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install"; }
 expect_installed "$work/plain" /opt
 
-[ $failures -eq 0 ] && echo "install: make install, cmake --install and make uninstall as they should be"
-exit $((failures > 0))
+verdict "install: make install, cmake --install and make uninstall as they should be"

@@ -5,8 +5,7 @@ set -u
 build=${1:?build folder}
 version=${2:?project version}
 page=$build/documents/torvanex.1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/install_lib.sh"
 
 warnings=$(groff -man -ww -z "$page" 2>&1)
 [ -z "$warnings" ] || fail "groff warns: $warnings"
@@ -44,8 +43,6 @@ else:
 print("\n".join(sorted(found)))
 PY
 }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 "$build/torvanex" --help > "$work/help" || fail "--help: exit code $?"
 for section in Keys Environment; do
     from_help=$(names help "$section")
@@ -55,5 +52,4 @@ for section in Keys Environment; do
         fail "$section differ (< --help, > manual page): $(diff <(echo "$from_help") <(echo "$from_page") | grep '^[<>]' | tr '\n' ' ')"
 done
 
-[ $failures -eq 0 ] && echo "manual page: renders cleanly, same keys and variables as --help"
-exit $((failures > 0))
+verdict "manual page: renders cleanly, same keys and variables as --help"

@@ -5,10 +5,7 @@
 set -u
 build=${1:?build folder}
 version=${2:?project version}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/install_lib.sh"
 
 architecture=$(dpkg --print-architecture)
 deb=$work/torvanex_${version}_${architecture}.deb
@@ -56,5 +53,4 @@ echo "--- lintian"
 lintian --fail-on error,warning "$deb" 2>&1 | grep -v '^running with root privileges' | tee "$work/lintian"
 [ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian reports errors or warnings"
 
-[ $failures -eq 0 ] && echo "package: $(basename "$deb") as it should be, lintian clean"
-exit $((failures > 0))
+verdict "package: $(basename "$deb") as it should be, lintian clean"
