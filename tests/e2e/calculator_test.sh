@@ -3,16 +3,12 @@
 # terminal (tmux, 80x25) typed through real keys, screen by screen, with the
 # terminal's settings checked after the end. The pane keeps tmux's own TERM,
 # and tmux says what it is: the program erases in background colours there.
-# tmux paints such cells on its clients but its capture drops their colour,
-# so the screens are read as a client shows them: through a second tmux
-# (whose terminfo has no bce, so the first draws them as coloured blanks)
-# attached to the pane's session.
+# The screens are read as a client of tmux shows them (view_client).
 set -u
 build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 name=calculator
 source "$here/qa_lib.sh"
-trap 'tmux -L "$socket-view" kill-server 2>/dev/null; tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 # --- Redirected runs: a clean transcript, CR LF line ends, nothing else. ---
 transcript() {  # the typed value, then the item print_number writes
@@ -49,18 +45,11 @@ check_redirected lf '\n8\n\n' 8 ' 1.999999940395355 '
 
 # --- In tmux: real keys, three screens, the terminal as it was. ---
 new_pane three-screens 80 25 TERM=tmux-256color
-tm set -t S status off  # the viewing client shows the whole window: no status line in it
-tmux -L "$socket-view" -f /dev/null new-session -d -x 80 -y 25 -s view \
-    "env -u TMUX tmux -L '$socket' attach -t S" \; set -g status off
-sleep 0.3
+view_client
 start
-capture() { tmux -L "$socket-view" capture-pane -t view -p -e -N > "$work/$1.capture"; }
-expect_screen() {  # name
-    python3 "$here/tmux_screen.py" "$build" "$work/$1.capture" "$work/$1.expected" || fail "$1 screen"
-}
 
 wait_for_text "< Press Enter to Continue >?"
-sleep 0.2; capture title
+sleep 0.2; capture_view title
 cat > "$work/title.expected" <<'SPANS'
 blank 7 0
 1 1 15 1 0 "                This Program will Figure Out A Cube Root!                       "
@@ -68,14 +57,14 @@ blank 7 0
 3 1 15 1 0 "This Program was Not Written by Tobias Wrenley! This was done by the AL Corp    "
 5 1 15 0 0 "< Press Enter to Continue >? "
 SPANS
-expect_screen title
+expect_view title
 [ "$(flags '#{cursor_x},#{cursor_y},#{cursor_flag}')" = "29,4,1" ] || fail "title cursor"
 
 keys Enter
 wait_for_text "Enter a Value:"
 keys_together 2 7 Enter
 wait_for_text "Press < Enter > Please?"
-sleep 0.2; capture result
+sleep 0.2; capture_view result
 cat > "$work/result.expected" <<'SPANS'
 blank 15 0
 1 1 12 0 0 "Enter a Value:27"
@@ -83,11 +72,11 @@ blank 15 0
 2 18 15 0 0 " 2.999999972060323 "
 3 1 15 0 0 "Press < Enter > Please? "
 SPANS
-expect_screen result
+expect_view result
 
 keys Enter
 exited_with 0
-capture closing
+capture_view closing
 cat > "$work/closing.expected" <<'SPANS'
 blank 15 0 12
 1 1 3 0 0 "Call the KelpiNOX BBS System at"
@@ -98,7 +87,7 @@ blank 15 0 12
 12 1 5 0 0 "Bye now...Please Come Back Soon to "
 12 36 15 0 0 "Quistellan!"
 SPANS
-expect_screen closing
+expect_view closing
 terminal_as_found
 grep -qE $'\e\\[[0-9]+X' "$work/bytes" || fail "tmux was not told to erase (ECH): the screens were not drawn as tmux can"
 verdict

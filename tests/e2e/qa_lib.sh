@@ -11,7 +11,7 @@ socket=torvanex-$name-$$
 failures=0
 scenario=$name
 export LC_ALL=C.UTF-8
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+trap 'tmux -L "$socket-view" kill-server 2>/dev/null; tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
 
 tm() { tmux -L "$socket" "$@"; }
 # A session that lives as long as the script: the server never exits between
@@ -46,6 +46,24 @@ new_pane() {  # scenario columns rows [VAR=value ...]
     rm -f "$work/bytes"
     tm pipe-pane -t S -O "cat >> '$work/bytes'"
     wait_for_text '$'
+}
+
+# The pane as a user's terminal shows it. tmux paints erased cells in their
+# background colour on its clients, but its capture drops that colour; a second
+# tmux attached to the session as a client (its terminfo has no bce, so the
+# first draws such cells as coloured blanks) captures them.
+view_client() {
+    tm set -t S status off  # the client shows the whole window: no status line in it
+    tmux -L "$socket-view" -f /dev/null new-session -d -x "$(flags '#{pane_width}')" \
+        -y "$(flags '#{pane_height}')" -s view "env -u TMUX tmux -L '$socket' attach -t S" \; \
+        set -g status off
+    sleep 0.3
+}
+capture_view() {  # name: the client's screen into $work/name.capture
+    tmux -L "$socket-view" capture-pane -t view -p -e -N > "$work/$1.capture"
+}
+expect_view() {  # name: the capture, cell by cell, against the spans in $work/name.expected
+    python3 "$here/tmux_screen.py" "$build" "$work/$1.capture" "$work/$1.expected" || fail "$1 screen"
 }
 
 # Runs the program from the pane's shell: the pid, the exit status and the

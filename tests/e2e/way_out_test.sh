@@ -13,7 +13,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 name=wayout
 source "$here/qa_lib.sh"
 
-keys() { for key in "$@"; do tm send-keys -t S "$key"; done; }
 # The rows from 1 to the shell's prompt, which must be the last of them.
 expect_rows() {  # text of row 1, row 2, ..., then "$ " (the prompt) last
     local i=1 want got
@@ -36,13 +35,7 @@ wait_for_text "Enter a Value:"
 keys 2 7 Enter
 wait_for_text "Press < Enter > Please?"
 keys Enter
-ended_with 0
-# terminal_as_found cleared the screen: run again to read the rows.
-clear_pane
-start
-wait_for_text "< Press Enter to Continue >?"
-keys Enter; wait_for_text "Enter a Value:"; keys 2 7 Enter; wait_for_text "Press < Enter > Please?"; keys Enter
-wait_for_file "$work/after"
+exited_with 0
 sleep 0.3
 expect_rows "Call the KelpiNOX BBS System at" "Node 1 - (555) 555-0142 - 9600 V32/V42BIS" \
     "Node 2 - (555) SOON!!!! - 14.4k V32BIS/V42BIS" "" \
@@ -50,6 +43,7 @@ expect_rows "Call the KelpiNOX BBS System at" "Node 1 - (555) 555-0142 - 9600 V3
     "programming language!" "" "" "" "" "" "Bye now...Please Come Back Soon to Quistellan!" "$ "
 tm pipe-pane -t S
 grep -q $'\e\\[0 q' "$work/bytes" || fail "the cursor style was not given back (DECSCUSR 0)"
+terminal_as_found
 
 new_pane break-typed 80 25 TERM=tmux-256color
 clear_pane
@@ -106,5 +100,4 @@ sleep 0.3
 case "$(row 23)" in "1       2       3"*) ;; *) fail "the labels are not on row 23: \"$(row 23)\"";; esac
 [ "$(row 24)" = Terminated ] && [ "$(row 25)" = '$' ] || fail "rows 24, 25: \"$(row 24)\", \"$(row 25)\""
 
-[ "$failures" -eq 0 ] && echo "ways out: all passed"
-exit $((failures > 0))
+verdict
