@@ -1,5 +1,6 @@
-// The operations the program calls: one global switch between the backends,
-// tested on every call (no table, no lock: the program has one thread).
+// The program's fused calls, and the single operations they are defined by
+// (for the tests and tools): one global switch between the backends, tested
+// on every call (no table, no lock: the program has one thread).
 #include "arithmetic/extended.h"
 
 #include "arithmetic/extended_soft.h"
@@ -59,10 +60,6 @@ Extended ext_neg(Extended a) {
 }
 
 int ext_compare(Extended a, Extended b) { return ON_SELECTED_BACKEND(compare(a, b)); }
-
-Extended ext_scale(Extended value, const ExtendedFactors& factors) {
-    return ON_SELECTED_BACKEND(scale(value, factors));
-}
 
 SteppedExtended ext_scale_double(double value, const ExtendedFactors& factors,
                                  const Extended& ceiling, const Extended& step) {

@@ -52,10 +52,6 @@ struct ExtendedFactors {
     const Extended* factor[3] = {};
 };
 
-// value × each factor in turn: the same bits and the same sticky marks as
-// ext_mul() one by one; each backend keeps the product in registers from the
-// first factor to the last.
-Extended ext_scale(Extended value, const ExtendedFactors& factors);
 // What printing does with a double, as one call: v = ext_from_double(value)
 // times each factor in turn, then, when ext_compare(v, ceiling) is not -1,
 // v = ext_mul(v, step). The same bits and sticky marks as those operations
@@ -97,7 +93,8 @@ struct CubeRootInterval {
 //   return whether an end changed (a pass that changes nothing ends the search).
 // Every operand is the stored double made extended; the same bits, the same
 // sticky marks and the same stores between the same polls as those operations
-// one by one. poll is a real call, five times in every pass that passes the test.
+// one by one. poll is a real call, five times in every pass that passes the test;
+// it must not write the interval (the backends may read it before the polls).
 bool ext_cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
                         void (*poll)());
 

@@ -679,14 +679,14 @@ template <typename Operands>
            std::bit_cast<std::uint64_t>(midpoint);
 }
 
-}  // namespace
-
 Extended scale(Extended value, const ExtendedFactors& factors) {
     for (const Extended* factor : factors.factor)
         if (factor != nullptr)
             value = AnyOperands::multiply(value, *factor);
     return value;
 }
+
+}  // namespace
 
 SteppedExtended scale_double(double value, const ExtendedFactors& factors, const Extended& ceiling,
                              const Extended& step) {

@@ -1,5 +1,5 @@
 // The software backend itself (the same 80-bit results computed in integers),
-// for the differential tests and benchmarks. Its sticky marks read as the
+// for the switch in extended.cpp and the differential tests. Its sticky marks read as the
 // hardware backend's x87 status bits (arithmetic/extended_x87.h).
 #pragma once
 
@@ -21,7 +21,6 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
                               const Extended& limit);
 bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
                     void (*poll)());
-Extended scale(Extended value, const ExtendedFactors& factors);
 SteppedExtended scale_double(double value, const ExtendedFactors& factors, const Extended& ceiling,
                              const Extended& step);
 }  // namespace soft_backend

@@ -10,6 +10,7 @@
 #include "arithmetic/extended_x87.h"
 #include "arithmetic/x87_format.h"
 
+// Elsewhere this file compiles to nothing: the software backend is the only one.
 #if TORVANEX_X87
 
 static_assert(std::numeric_limits<long double>::digits == 64);
@@ -126,10 +127,6 @@ long double multiply_by_factors(long double v, const ExtendedFactors& factors) {
 }
 
 }  // namespace
-
-Extended scale(Extended value, const ExtendedFactors& factors) {
-    return store_from_register(multiply_by_factors(load_in_place(value), factors));
-}
 
 SteppedExtended scale_double(double value, const ExtendedFactors& factors, const Extended& ceiling,
                              const Extended& step) {

@@ -1,5 +1,5 @@
 // The hardware backend itself (the x87's 80-bit registers), for the
-// differential tests and benchmarks. It keeps its own sticky marks, which
+// switch in extended.cpp and the differential tests. It keeps its own sticky marks, which
 // take_exception_flags() returns and clears as x87 status bits: 0x01 invalid
 // operation, 0x04 division by zero, 0x08 overflow. It exists only where the
 // compiler has the x87 format (TORVANEX_X87); elsewhere it is not built at all.
@@ -26,7 +26,6 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
                               const Extended& limit);
 bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
                     void (*poll)());
-Extended scale(Extended value, const ExtendedFactors& factors);
 SteppedExtended scale_double(double value, const ExtendedFactors& factors, const Extended& ceiling,
                              const Extended& step);
 }  // namespace x87_backend

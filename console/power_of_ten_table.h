@@ -27,9 +27,6 @@ extern const PowerOfTenTable power_of_ten_table;
 // The row for 10^(±digit × 8^place), digit 1..7 (1..5 in place 2).
 const PowerOfTen& power_of_ten_row(int place, int digit, bool negative);
 
-// The rows' values alone, in the same order.
-extern const std::array<Extended, 2 * PowerOfTenTable::positive_count> power_of_ten_factors;
-
 // The factor of each octal digit of an exponent's magnitude: by sign (0 for a
 // positive exponent), by place (lowest first) and by digit; none for a 0 digit.
 using OctalDigitFactors = std::array<std::array<std::array<const Extended*, 8>, 3>, 2>;
@@ -45,9 +42,4 @@ inline ExtendedFactors power_of_ten_chain(int exponent) {
     const auto& places = octal_digit_factors[negative];
     return ExtendedFactors{{places[0][magnitude & 7], places[1][(magnitude >> 3) & 7],
                             places[2][(magnitude >> 6) & 7]}};
-}
-
-// value × 10^exponent as that chain of rounded products, as ext_mul one by one.
-inline Extended scale_by_power_of_ten(Extended value, int exponent) {
-    return ext_scale(value, power_of_ten_chain(exponent));
 }

@@ -556,21 +556,13 @@ void run_scale_sweep(std::uint64_t seed, long count) {
     Differential against_x87_steps("scale_to_double against the x87 operations one by one");
     Differential against_software_steps(
         "scale_to_double against the software operations one by one");
-    // The same factors applied to any value, and to any double made extended.
+    // The same factors applied to any double made extended.
     OperandSource values(seed ^ 0x5CA1E);
-    Differential scales("scale");
-    Differential scales_against_steps("scale against the other backend's operations one by one");
     Differential double_scales("scale_double");
     Differential double_scales_against_steps(
         "scale_double against the other backend's operations one by one");
     for (long i = 0; i < count; ++i) {
         const ScaleOperands x = source.next();
-        const Extended v = values.any();
-        scales.check(x87_backend::scale(v, x.factors), soft_backend::scale(v, x.factors), v, x);
-        scales_against_steps.check(scale_steps<x87_backend::mul>(v, x.factors),
-                                   soft_backend::scale(v, x.factors), v, x);
-        scales_against_steps.check(x87_backend::scale(v, x.factors),
-                                   scale_steps<soft_backend::mul>(v, x.factors), v, x);
         const double d = values.any_double();
         const Extended step = values.any();
         double_scales.check(x87_backend::scale_double(d, x.factors, x.limit, step),

@@ -1,6 +1,7 @@
 #include "console/power_of_ten_table.h"
 
 #include <cstdio>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,12 @@ TEST(PowerOfTenTable, ChainsTheRowOfEachNonzeroOctalDigit) {
 class PowerOfTenScaling : public BothBackends {};
 INSTANTIATE_TEST_SUITE_P(Backends, PowerOfTenScaling, both_backends(), backend_name);
 
+// value × 10^exponent as printing scales it, with a ceiling it never reaches.
+Extended scale_by_power_of_ten(double value, int exponent) {
+    const Extended infinity = ext_from_double(std::numeric_limits<double>::infinity());
+    return ext_scale_double(value, power_of_ten_chain(exponent), infinity, infinity).value;
+}
+
 // One rounded product per nonzero octal digit, the lowest digit first: 10^346
 // (octal 532) is 10^2, then 10^24, then 10^320, each product rounded.
 TEST_P(PowerOfTenScaling, MultipliesByOneFactorPerOctalDigit) {
@@ -54,11 +61,11 @@ TEST_P(PowerOfTenScaling, MultipliesByOneFactorPerOctalDigit) {
     Extended expected =
         ext_mul(ext_mul(ext_mul(one, exact_power_of_ten(-2)), exact_power_of_ten(-24)),
                 exact_power_of_ten(-320));
-    EXPECT_EQ(scale_by_power_of_ten(one, -346), expected);
-    EXPECT_EQ(scale_by_power_of_ten(one, 0), one);
-    EXPECT_EQ(scale_by_power_of_ten(one, 64), exact_power_of_ten(64));
+    EXPECT_EQ(scale_by_power_of_ten(1.0, -346), expected);
+    EXPECT_EQ(scale_by_power_of_ten(1.0, 0), one);
+    EXPECT_EQ(scale_by_power_of_ten(1.0, 64), exact_power_of_ten(64));
     Extended seven = ext_from_int64(7);
-    EXPECT_EQ(scale_by_power_of_ten(seven, 9),
+    EXPECT_EQ(scale_by_power_of_ten(7.0, 9),
               ext_mul(ext_mul(seven, exact_power_of_ten(1)), exact_power_of_ten(8)));
 }
 
