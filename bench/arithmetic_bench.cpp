@@ -1,8 +1,8 @@
 // The extended arithmetic on each backend, side by side: one pass of the
 // cube-root search (with the program's Break poll, against two references: a
 // plain x87 loop and a straightforward 64-bit-significand one, each with its
-// five polls as relaxed loads in line), and the single operations the number
-// conversion leans on.
+// five polls as relaxed loads in line), and the single operations that the
+// fused calls are checked against.
 // Every benchmark folds what it computed into an integer checksum and checks
 // it against an untimed run: a double handed to benchmark::DoNotOptimize can
 // be miscompiled (GCC bug 105519), a checked integer cannot hide a lost result.
@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "arithmetic/extended.h"
+#include "arithmetic/uint128.h"
 #include "platform/memory/memory_display.h"
 #include "platform/memory/memory_host.h"
 #include "platform/memory/memory_keyboard.h"
@@ -98,7 +99,7 @@ struct Plain {
     std::uint64_t significand;  // top bit set, or 0 for zero
 };
 
-using Wide = unsigned __int128;
+using Wide = Uint128;
 
 Plain plain(double d) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(d);

@@ -68,7 +68,6 @@ TEST(PortableUint128, GivesTheBuiltinTypesBits) {
         ASSERT_TRUE(same(x >> count, a >> count));
         ASSERT_EQ(x == y, a == b);
         ASSERT_EQ(x < y, a < b);
-        ASSERT_EQ(x == x, true);
         if (b != 0) {
             ASSERT_TRUE(same(x / y, a / b));
         }

@@ -53,11 +53,7 @@ const SearchCase specified_cases[] = {
     {0x1p87, 111, 0x1p29 - 0x1p-24, " 536870911.9999999 "},
 };
 
-class CubeRootSearch : public ::testing::TestWithParam<ArithmeticBackend> {
-  protected:
-    void SetUp() override { select_arithmetic_backend(GetParam()); }
-    void TearDown() override { select_arithmetic_backend(ArithmeticBackend::hardware); }
-};
+class CubeRootSearch : public BothBackends {};
 
 std::string item_of(double value) { return std::string(format_double(value).view()) + " "; }
 

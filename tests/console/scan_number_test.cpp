@@ -283,15 +283,15 @@ TEST_P(ScanNumber, ConvertsRandomTextsWithinOneUnitInTheLastPlace) {
 TEST_P(ScanNumber, TakesExactValuesAsTheChainGivesThem) {
     run_state().interceptor = true;
     std::mt19937_64 random(2718);
-    std::uint64_t fives[28] = {1};
-    for (int q = 1; q < 28; ++q)
+    std::uint64_t fives[25] = {1};
+    for (int q = 1; q < 25; ++q)
         fives[q] = fives[q - 1] * 5;
     for (int i = 0; i < 20000; ++i) {
         const int q = static_cast<int>(random() % 25);  // the digits after the point
         std::uint64_t n;
         switch (random() % 5) {
         case 0:  // a multiple of 5^q: exact when small enough
-            n = (q < 26 ? fives[q] : 1) * (1 + random() % (q < 18 ? 1000000 : 10));
+            n = fives[q] * (1 + random() % (q < 18 ? 1000000 : 10));
             break;
         case 1:  // around 2^53, where the exact whole numbers end
             n = (1ull << 53) + random() % 64 - 32;
