@@ -110,12 +110,7 @@ void PosixKeyboard::read_keys() {
         events.clear();
         if (watched[2].revents != 0) {
             // The time waited so far still counts for a partial sequence.
-            auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - before);
-            {
-                std::lock_guard lock(mutex_);
-                decoder_.elapse(idle, events);
-            }
+            time_passed(before, 0, events);
             answer_catch_up(events);
             continue;
         }
@@ -242,6 +237,7 @@ void PosixKeyboard::hang_up() {
         hung_up_.store(true);
     }
     caught_up_.notify_all();
+    answered_.notify_all();
     terminal_.wake();
 }
 
@@ -410,6 +406,7 @@ TerminalAnswers PosixKeyboard::query_terminal(std::chrono::milliseconds limit) {
     queries += "\x1b[c";
     terminal_.write_all(queries);
     lock.lock();
-    answered_.wait_for(lock, limit, [this] { return attributes_arrived_; });
+    // A terminal that hangs up answers nothing more: no reason to wait out the limit.
+    answered_.wait_for(lock, limit, [this] { return attributes_arrived_ || hung_up_.load(); });
     return answers_;
 }

@@ -88,8 +88,8 @@ class PosixKeyboard : public Keyboard {
     void set_beep(std::function<void()> beep) { beep_ = std::move(beep); }
 
     // Starts the reader, taking the terminal first (raw mode must be in place
-    // before the first byte is read). Every operation above starts it when
-    // needed; safe to call again.
+    // before the first byte is read). Taking or waiting for a key, catch_up()
+    // and query_terminal() start it when needed; safe to call again.
     void start();
     // Stops the reader and waits for it to end (the end road; the destructor).
     void stop();

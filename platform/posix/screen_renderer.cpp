@@ -577,8 +577,7 @@ int ScreenRenderer::row_below_text() const {
         const Value* cells = &front_[index(row, 1)];
         for (int column = 0; column < shown_columns_; ++column) {
             const Value v = cells[column];
-            // 0x00 and 0xFF show as blanks too.
-            if (v < untouched && (v & 0xFF) != 0x20 && (v & 0xFF) != 0x00 && (v & 0xFF) != 0xFF)
+            if (v < untouched && !GlyphTable::blank(character_of(v)))
                 return row + 1;
         }
     }
