@@ -2,10 +2,11 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+
+#include "platform/posix/posix_host.h"
 
 #ifndef TORVANEX_VERSION
 #error "TORVANEX_VERSION comes from the build: the project's version"
@@ -80,21 +81,6 @@ CommandLineAnswer refuse(const std::string& reason) {
     return {false, 2, {}, "torvanex: " + reason + "; " + usage_line + "\n"};
 }
 
-bool write_all(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0)
-            errno = EIO;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 CommandLineAnswer answer_command_line(std::span<const char* const> arguments) {
@@ -111,11 +97,11 @@ CommandLineAnswer answer_command_line(std::span<const char* const> arguments) {
 }
 
 int deliver(const CommandLineAnswer& answer) {
-    if (!write_all(STDOUT_FILENO, answer.out)) {
-        const std::string reason = std::strerror(errno);
-        write_all(STDERR_FILENO, "torvanex: cannot write to standard output: " + reason + "\n");
+    if (const int error = write_fully(STDOUT_FILENO, answer.out)) {
+        const std::string reason = std::strerror(error);
+        write_fully(STDERR_FILENO, "torvanex: cannot write to standard output: " + reason + "\n");
         return 1;
     }
-    write_all(STDERR_FILENO, answer.err);
+    write_fully(STDERR_FILENO, answer.err);
     return answer.exit_code;
 }

@@ -7,9 +7,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
-
-// Writes every byte, retrying EINTR and short writes; 0 or the errno.
 int write_fully(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -18,12 +15,12 @@ int write_fully(int fd, std::string_view bytes) {
                 continue;
             return errno;
         }
+        if (written == 0)
+            return EIO;  // a descriptor that takes nothing would loop forever
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return 0;
 }
-
-}  // namespace
 
 PosixHost::~PosixHost() {
     if (printer_fd_ >= 0)

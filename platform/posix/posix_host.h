@@ -3,7 +3,12 @@
 // environment, and _exit.
 #pragma once
 
+#include <string_view>
+
 #include "platform/host.h"
+
+// Writes every byte, retrying EINTR and short writes; 0 or the errno.
+int write_fully(int fd, std::string_view bytes);
 
 class PosixHost : public Host {
   public:

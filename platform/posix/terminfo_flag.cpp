@@ -4,37 +4,34 @@
 #include <curses.h>
 #include <term.h>
 
-namespace {
-
-// Runs `read` on TERM's entry; nullopt when there is none. Leaves libtinfo's
-// current terminal as it found it.
-template <typename Read>
-auto with_entry(const std::string& term, Read read) -> std::optional<decltype(read())> {
+bool with_terminfo_entry(const std::string& term, const std::function<void()>& read) {
     if (term.empty())
-        return std::nullopt;
+        return false;
     int error = 0;
-    // No descriptor: the entry is only read, nothing is asked of a terminal.
     TERMINAL* saved = cur_term;
     if (setupterm(term.c_str(), -1, &error) != OK) {
         set_curterm(saved);
-        return std::nullopt;
+        return false;
     }
-    auto value = read();
+    read();
     TERMINAL* loaded = cur_term;
     set_curterm(saved);
     del_curterm(loaded);
-    return value;
+    return true;
 }
 
-}  // namespace
-
 bool terminfo_flag(const std::string& term, const char* capability) {
-    return with_entry(term, [&] { return tigetflag(capability) > 0; }).value_or(false);
+    bool set = false;
+    with_terminfo_entry(term, [&] { set = tigetflag(capability) > 0; });
+    return set;
 }
 
 std::optional<bool> terminfo_has_string(const std::string& term, const char* capability) {
-    return with_entry(term, [&] {
-        const char* value = tigetstr(capability);
-        return value != nullptr && value != reinterpret_cast<const char*>(-1) && *value != '\0';
-    });
+    bool has = false;
+    if (!with_terminfo_entry(term, [&] {
+            const char* value = tigetstr(capability);
+            has = value != nullptr && value != reinterpret_cast<const char*>(-1) && *value != '\0';
+        }))
+        return std::nullopt;
+    return has;
 }

@@ -1,8 +1,14 @@
 // Capabilities of a terminal type from the terminfo database.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+
+// Runs `read` with TERM's entry loaded as libtinfo's current terminal (only
+// read: nothing is asked of a terminal), then puts back the terminal that was
+// current; false, without running it, when TERM is empty or unknown.
+bool with_terminfo_entry(const std::string& term, const std::function<void()>& read);
 
 // False when TERM is empty or unknown to the database, or the flag is absent.
 bool terminfo_flag(const std::string& term, const char* capability);

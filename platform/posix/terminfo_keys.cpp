@@ -1,5 +1,7 @@
 #include "platform/posix/terminfo_keys.h"
 
+#include "platform/posix/terminfo_flag.h"
+
 // term.h defines macros named like ordinary words (columns, lines): keep it here.
 #include <curses.h>
 #include <term.h>
@@ -33,26 +35,16 @@ constexpr KeyCapability key_capabilities[] = {
 
 std::vector<TerminfoKey> terminfo_keys(const std::string& term) {
     std::vector<TerminfoKey> keys;
-    if (term.empty())
-        return keys;
-    int error = 0;
-    // No descriptor: the entry is only read, nothing is asked of a terminal.
-    TERMINAL* saved = cur_term;
-    if (setupterm(term.c_str(), -1, &error) != OK) {
-        set_curterm(saved);
-        return keys;
-    }
-    for (const KeyCapability& capability : key_capabilities) {
-        char* sequence = tigetstr(const_cast<char*>(capability.name));
-        if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1))
-            continue;
-        // Single bytes stay the control keys (and the erase key) they are.
-        if (sequence[0] != '\x1b' || sequence[1] == '\0')
-            continue;
-        keys.push_back(TerminfoKey{sequence, capability.key});
-    }
-    TERMINAL* loaded = cur_term;
-    set_curterm(saved);
-    del_curterm(loaded);
+    with_terminfo_entry(term, [&] {
+        for (const KeyCapability& capability : key_capabilities) {
+            char* sequence = tigetstr(const_cast<char*>(capability.name));
+            if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1))
+                continue;
+            // Single bytes stay the control keys (and the erase key) they are.
+            if (sequence[0] != '\x1b' || sequence[1] == '\0')
+                continue;
+            keys.push_back(TerminfoKey{sequence, capability.key});
+        }
+    });
     return keys;
 }
