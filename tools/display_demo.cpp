@@ -15,7 +15,6 @@
 #include <cstring>
 #include <string>
 
-#include "console/write_char.h"
 #include "platform/posix/posix_display.h"
 #include "platform/posix/posix_terminal.h"
 #include "platform/posix/screen_renderer.h"

@@ -72,8 +72,9 @@ struct Screen {
     int waits;                // Enter waits and typed keys shown on it
 };
 
+int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+
 int cup_length(int row, int column) {
-    auto digits = [](int n) { return n >= 10 ? 2 : 1; };
     if (row == 1 && column == 1)
         return 3;  // ESC [ H
     if (column == 1)
@@ -173,8 +174,6 @@ Shown shown(const TerminalEmulator& e) {
     return cells;
 }
 
-int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
-
 int utf8_length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
 // The full SGR state, as the display sends it: ESC [ 0 ; [5 ;] fg ; bg m.
@@ -189,9 +188,7 @@ struct Pen {
 int csi_count_length(int n) { return n == 1 ? 3 : 3 + digits(n); }  // ESC [ n A and the like
 
 int move_cost(const Pen& pen, int row, int column) {
-    int cup = row == 1 && column == 1 ? 3
-              : column == 1           ? 3 + digits(row)
-                                      : 4 + digits(row) + digits(column);
+    const int cup = cup_length(row, column);
     if (pen.row == 0)
         return cup;
     if (pen.row == row && pen.column == column)
