@@ -3,9 +3,9 @@
 // never waits longer than its timeout, has nothing left pending once the
 // timeout has passed, and hands on only keys the line editor knows.
 //
-// Input: one byte of settings (UTF-8 or not, the erase byte, terminfo keys),
-// then bursts, each a length byte, a pause byte (milliseconds of idle time
-// before the burst, 0 to 63) and the burst's bytes.
+// Input: one byte of settings (UTF-8 or not, the erase byte, terminfo keys,
+// whether the terminal's answers to the start-up queries are awaited), then bursts, each a length
+// byte, a pause byte (milliseconds of idle time before the burst, 0 to 63) and the burst's bytes.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -26,6 +26,10 @@ void check(bool condition) {
     if (!condition)
         std::abort();
 }
+
+// Whether the decoder awaits the answers to the start-up queries (device
+// attributes, cursor style and position), as it does after they are sent.
+bool reply_expected(std::uint8_t byte) { return (byte & 8) != 0; }
 
 KeyDecoderSettings settings_from(std::uint8_t byte) {
     KeyDecoderSettings settings;
@@ -91,9 +95,11 @@ void check_events(const std::vector<KeyEvent>& events) {
     }
 }
 
-std::vector<KeyEvent> decode(const KeyDecoderSettings& settings, const std::vector<Burst>& bursts,
-                             bool byte_by_byte) {
+std::vector<KeyEvent> decode(const KeyDecoderSettings& settings, bool reply,
+                             const std::vector<Burst>& bursts, bool byte_by_byte) {
     KeyDecoder decoder(settings);
+    if (reply)
+        decoder.expect_reply();
     std::vector<KeyEvent> events;
     for (const Burst& burst : bursts) {
         decoder.elapse(burst.pause, events);
@@ -120,9 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     const KeyDecoderSettings settings = settings_from(data[0]);
+    const bool reply = reply_expected(data[0]);
     const std::vector<Burst> bursts = bursts_from(data + 1, size - 1);
-    const std::vector<KeyEvent> whole = decode(settings, bursts, false);
-    const std::vector<KeyEvent> single = decode(settings, bursts, true);
+    const std::vector<KeyEvent> whole = decode(settings, reply, bursts, false);
+    const std::vector<KeyEvent> single = decode(settings, reply, bursts, true);
     check(whole == single);
     check_events(whole);
     return 0;
