@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,11 +30,11 @@
 #include "runtime/run_state.h"
 #include "runtime/start_program.h"
 #include "runtime/startup_system.h"
+#include "tests/support/scan_script.h"
 
 namespace {
 
 // The script has no step for the wait the program reached.
-struct ScriptDone {};
 
 const char* cursor_shape_name(CursorShape shape) {
     if (shape.start_line >= 6)
@@ -98,35 +96,12 @@ using Step = std::vector<ScanEvent>;
 
 // The events arrive only while the program sleeps, one step per sleep, as in
 // the browser: the program runs to its next wait before the page's event
-// handlers see the next key.
-class ScriptedEvents : public ScanEventSource {
-  public:
-    explicit ScriptedEvents(std::deque<Step> steps) : steps_(std::move(steps)) {}
-
-    bool next(ScanEvent& event) override {
-        if (arrived_.empty())
-            return false;
-        event = arrived_.front();
-        arrived_.pop_front();
-        return true;
-    }
-    bool any() override { return !arrived_.empty(); }
-    // The program blocks here: the screen as it stands, then the next step.
+// handlers see the next key. Each sleep prints the screen as it stands first.
+struct ScriptedEvents : ScanScript {
     void sleep(bool paused) override {
-        ++waits;
-        print_screen(waits, paused ? "paused" : "waiting");
-        if (steps_.empty())
-            throw ScriptDone{};
-        for (const ScanEvent& event : steps_.front())
-            arrived_.push_back(event);
-        steps_.pop_front();
+        print_screen(sleeps + 1, paused ? "paused" : "waiting");
+        ScanScript::sleep(paused);
     }
-
-    int waits = 0;
-
-  private:
-    std::deque<Step> steps_;
-    std::deque<ScanEvent> arrived_;
 };
 
 // The keys by the names the browser tests send (KeyboardEvent.key values as
@@ -161,14 +136,6 @@ constexpr NamedKey named_keys[] = {
     {"PrintScreen", 0x37, true},
 };
 
-ScanEvent event_of(std::initializer_list<std::uint8_t> codes, int character = -1) {
-    ScanEvent event;
-    for (std::uint8_t code : codes)
-        event.codes[event.count++] = code;
-    event.character = character < 0 ? ScanEvent::no_character : character;
-    return event;
-}
-
 // A key's press and release; the character its press types, if any.
 struct KeyStroke {
     ScanEvent press;
@@ -180,9 +147,7 @@ std::optional<KeyStroke> stroke_of(std::string_view key, bool ctrl) {
     // The Pause key sends its whole sequence on the press and nothing on the
     // release; with Ctrl it is the Break key.
     if (key == "Pause") {
-        if (ctrl)
-            return KeyStroke{event_of({0xE0, 0x46, 0xE0, 0xC6}), std::nullopt};
-        return KeyStroke{event_of({0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}), std::nullopt};
+        return KeyStroke{ctrl ? pc_keys::break_key : pc_keys::pause_key, std::nullopt};
     }
     for (const NamedKey& named : named_keys) {
         if (key != named.name)
@@ -195,8 +160,9 @@ std::optional<KeyStroke> stroke_of(std::string_view key, bool ctrl) {
                                                    : -1;
         const auto release = static_cast<std::uint8_t>(named.code | 0x80);
         if (named.grey)
-            return KeyStroke{event_of({0xE0, named.code}), event_of({0xE0, release})};
-        return KeyStroke{event_of({named.code}, character), event_of({release})};
+            return KeyStroke{ScanScript::event({0xE0, named.code}),
+                             ScanScript::event({0xE0, release})};
+        return KeyStroke{ScanScript::event({named.code}, character), ScanScript::event({release})};
     }
     if (key == " ")
         return stroke_of("Space", false);
@@ -205,8 +171,8 @@ std::optional<KeyStroke> stroke_of(std::string_view key, bool ctrl) {
     const PcKey us_key =
         key.size() == 1 ? pc_key_for_character(static_cast<unsigned char>(key[0])) : PcKey{};
     if (us_key.scan != 0)
-        return KeyStroke{event_of({us_key.scan}, us_key.character),
-                         event_of({static_cast<std::uint8_t>(us_key.scan | 0x80)})};
+        return KeyStroke{ScanScript::event({us_key.scan}, us_key.character),
+                         ScanScript::event({static_cast<std::uint8_t>(us_key.scan | 0x80)})};
     return std::nullopt;
 }
 
@@ -291,7 +257,7 @@ int main(int argc, char** argv) {
     std::optional<std::string> no87;
     int columns = 80;
     int rows = 25;
-    std::deque<Step> steps;
+    ScriptedEvents events;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--no87" || argument == "--cols" || argument == "--rows") {
@@ -311,11 +277,10 @@ int main(int argc, char** argv) {
         std::optional<Step> step = step_for(argument);
         if (!step)
             return usage(("no such key: " + std::string(argument)).c_str());
-        steps.push_back(std::move(*step));
+        events.after_sleep(std::move(*step));
     }
 
     MemoryDisplay display(columns, rows);
-    ScriptedEvents events(std::move(steps));
     PcKeyboard keyboard(events);
     MemoryHost host;
     if (no87)
@@ -330,8 +295,8 @@ int main(int argc, char** argv) {
     try {
         start_program();
     } catch (const ProcessExit& exit) {
-        print_screen(events.waits, "ended", exit.exit_code);
-    } catch (const ScriptDone&) {
+        print_screen(events.sleeps, "ended", exit.exit_code);
+    } catch (const ScriptExhausted&) {
     }
     return 0;
 }

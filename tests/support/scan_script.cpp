@@ -24,10 +24,8 @@ bool ScanScript::next(ScanEvent& event) {
     return true;
 }
 
-void ScanScript::sleep(bool paused) {
+void ScanScript::sleep(bool /*paused*/) {
     ++sleeps;
-    if (paused)
-        ++pause_sleeps;
     if (script_.empty())
         throw ScriptExhausted();
     arrived_now(std::move(script_.front()));

@@ -25,7 +25,6 @@ class ScanScript : public ScanEventSource {
     void sleep(bool paused) override;
 
     int sleeps = 0;
-    int pause_sleeps = 0;
     std::size_t batches_left() const { return script_.size(); }
 
   private:
