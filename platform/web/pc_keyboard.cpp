@@ -204,23 +204,24 @@ ShiftState PcKeyboard::shift_state() const {
 
 // The flags follow every byte, swallowed or not: they are the keys as they
 // are held, so that none sticks when the handler keeps its release.
-void PcKeyboard::follow_shift_keys(std::uint8_t code, bool extended, std::uint8_t prefix) {
+void PcKeyboard::follow_shift_keys(std::uint8_t code, std::uint8_t prefix) {
     const bool pressed = (code & release_bit) == 0;
+    const bool prefixed = prefix != 0;  // after 0xE0 or 0xE1
     switch (code & ~release_bit) {
     case ctrl_code:
         // After 0xE1 this is the Pause key's Ctrl, which counts as the left one.
-        (extended && prefix == extended_prefix ? right_ctrl_ : left_ctrl_) = pressed;
+        (prefix == extended_prefix ? right_ctrl_ : left_ctrl_) = pressed;
         break;
     case alt_code:
-        (extended ? right_alt_ : left_alt_) = pressed;
+        (prefixed ? right_alt_ : left_alt_) = pressed;
         break;
     case left_shift_code:
         // 0xE0 0x2A is the shift the keyboard fakes around a grey key.
-        if (!extended)
+        if (!prefixed)
             left_shift_ = pressed;
         break;
     case right_shift_code:
-        if (!extended)
+        if (!prefixed)
             right_shift_ = pressed;
         break;
     default:
@@ -240,7 +241,7 @@ void PcKeyboard::arrive(const ScanEvent& event) {
         }
         prefix_ = 0;
         const bool extended = prefix == extended_prefix;
-        follow_shift_keys(code, prefix != 0, prefix);
+        follow_shift_keys(code, prefix);
         if (handler_ != nullptr && handler_->on_scan_code(code, shift_state()))
             continue;
         if (prefix == pause_prefix)

@@ -62,7 +62,7 @@ class PcKeyboard : public Keyboard {
   private:
     void arrive_all();
     void arrive(const ScanEvent& event);
-    void follow_shift_keys(std::uint8_t code, bool extended, std::uint8_t prefix);
+    void follow_shift_keys(std::uint8_t code, std::uint8_t prefix);
 
     ScanEventSource& source_;
     KeyHandler* handler_ = nullptr;

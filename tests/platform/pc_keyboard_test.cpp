@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory/memory_keyboard.h"
 #include "tests/support/scan_script.h"
 
 namespace {

@@ -72,11 +72,7 @@ TEST(WebBackend, TheHostGivesNo87ThePrinterAndTheEndToThePage) {
     EXPECT_EQ(page.printed, "27\r\n");
     host.sleep_ms(100);
     EXPECT_EQ(page.slept, 100);
-    try {
-        host.exit_process(1);
-    } catch (const ProcessExit& exit) {
-        EXPECT_EQ(exit.exit_code, 1);
-    }
+    EXPECT_EQ(exit_code_of([&] { host.exit_process(1); }), 1);
 }
 
 // The whole program on the browser's backends, as the page runs it.

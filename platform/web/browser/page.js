@@ -108,7 +108,6 @@ class Page {
       // ImageData is R, G, B, A in memory: little-endian words are ABGR.
       (0xFF000000 | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16)) >>> 0);
 
-    this.events = [];      // key events not yet taken by the program, oldest first
     this.printed = '';
     this.held = new Map(); // KeyboardEvent.code -> the scan codes of its release
     this.audio = null;
@@ -119,7 +118,7 @@ class Page {
 
   // A new run: the screen black, the state at its start.
   reset() {
-    this.events = [];
+    this.events = []; // key events not yet taken by the program, oldest first
     this.cells = new Uint8Array(this.columns * this.rows * 2);
     for (let i = 1; i < this.cells.length; i += 2) this.cells[i] = 0x07;
     this.cursor = { row: 1, column: 1, visible: false, start: 6, end: 7 };
