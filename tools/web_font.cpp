@@ -5,8 +5,10 @@
 // which the page turns typed characters into the PC's.
 //
 //   web_font FONT.psf > font.js
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -47,7 +49,8 @@ bool next_utf8(const std::vector<std::uint8_t>& data, std::size_t& at, char32_t&
 }
 
 bool read_psf(const std::vector<std::uint8_t>& data, Font& font, std::string& error) {
-    std::size_t table = 0;
+    std::size_t start = 0;  // the first glyph's bitmap
+    std::size_t table = 0;  // the Unicode table, after the last bitmap
     bool utf8_table = false;
     if (data.size() >= 4 && data[0] == 0x36 && data[1] == 0x04) {
         font.glyph_count = (data[2] & 1) ? 512 : 256;
@@ -56,8 +59,7 @@ bool read_psf(const std::vector<std::uint8_t>& data, Font& font, std::string& er
             error = "the font has no Unicode table";
             return false;
         }
-        font.bitmaps.assign(data.begin() + 4, data.begin() + 4 + font.glyph_count * font.height);
-        table = 4 + static_cast<std::size_t>(font.glyph_count * font.height);
+        start = 4;
     } else if (data.size() >= 32 && little_endian(data, 0) == 0x864AB572) {
         const std::uint32_t header = little_endian(data, 8);
         const std::uint32_t flags = little_endian(data, 12);
@@ -73,18 +75,20 @@ bool read_psf(const std::vector<std::uint8_t>& data, Font& font, std::string& er
             error = "the font has no Unicode table";
             return false;
         }
-        font.bitmaps.assign(data.begin() + header,
-                            data.begin() + header + font.glyph_count * font.height);
-        table = header + static_cast<std::size_t>(font.glyph_count * font.height);
+        start = header;
         utf8_table = true;
     } else {
         error = "not a PSF font";
         return false;
     }
+    table =
+        start + static_cast<std::size_t>(font.glyph_count) * static_cast<std::size_t>(font.height);
     if (table > data.size()) {
         error = "the font is cut short";
         return false;
     }
+    font.bitmaps.assign(data.begin() + static_cast<std::ptrdiff_t>(start),
+                        data.begin() + static_cast<std::ptrdiff_t>(table));
     // Each glyph's entry: its characters, then sequences, then the end mark.
     int glyph = 0;
     bool in_sequence = false;
@@ -204,6 +208,7 @@ int main(int argc, char** argv) {
                 "  glyphs8: \"%s\",\n"
                 "  codePoints: [%s]\n"
                 "};\n",
-                argv[1], base64(glyphs16).c_str(), base64(glyphs8).c_str(), code_points.c_str());
+                std::filesystem::path(argv[1]).filename().c_str(), base64(glyphs16).c_str(),
+                base64(glyphs8).c_str(), code_points.c_str());
     return 0;
 }

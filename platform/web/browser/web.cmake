@@ -25,11 +25,13 @@ target_link_options(torvanex_web PRIVATE -fexceptions
   -sASYNCIFY_STACK_SIZE=65536 -sFILESYSTEM=0 -sEXIT_RUNTIME=0
   -sINITIAL_MEMORY=4MB -sTOTAL_STACK=1MB)
 
-# The font, converted when the build runs (it is not part of the sources).
+# The font, converted when the build runs (it is not part of the sources),
+# unpacked under its own name, which font.js names.
+get_filename_component(web_font_name ${TORVANEX_WEB_FONT} NAME_WLE)
 add_custom_command(
   OUTPUT ${TORVANEX_WEB_SITE}/font.js
-  COMMAND sh -c "gzip -dc '${TORVANEX_WEB_FONT}' > '${CMAKE_BINARY_DIR}/font.psf'"
-  COMMAND ${TORVANEX_WEB_FONT_TOOL} ${CMAKE_BINARY_DIR}/font.psf > ${TORVANEX_WEB_SITE}/font.js
+  COMMAND sh -c "gzip -dc '${TORVANEX_WEB_FONT}' > '${CMAKE_BINARY_DIR}/${web_font_name}'"
+  COMMAND ${TORVANEX_WEB_FONT_TOOL} ${CMAKE_BINARY_DIR}/${web_font_name} > ${TORVANEX_WEB_SITE}/font.js
   DEPENDS ${TORVANEX_WEB_FONT} ${TORVANEX_WEB_FONT_TOOL}
   VERBATIM)
 foreach(page_file index.html page.js)
