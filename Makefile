@@ -133,9 +133,9 @@ web: deps $(BUILD)/build.ninja
 	  -DTORVANEX_WEB_FONT_TOOL=$(abspath $(BUILD))/web_font
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# Every figure beside its anchor, measured interleaved on one core: the table
-# of the figures page (bench/README.md).
-compare: build
+# Every figure beside its anchor in one run: the table of the figures page
+# (bench/README.md), the web edition's rows included.
+compare: build web web-driver
 	bash bench/compare.sh $(BUILD)
 
 clean:

@@ -4,9 +4,8 @@
 // over 5 s at a prompt. Prints markdown table rows
 //   | figure | measured | anchor | ratio | goal |
 // (medians of the runs, the spread beside them). The anchor of the time is a
-// blank page in the same browser and the same run; that of the bytes is the
-// download of an emulated PC's core (1-3 MB before any disk image), which
-// cannot be measured here and is stated.
+// blank page in the same browser and the same run; the bytes are held against
+// their goal, 300 KB.
 //
 //   node bench/web_figures.mjs [RUNS]     (after make web; default 10 runs)
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -16,7 +15,7 @@ import { join } from 'node:path';
 import { launchBrowser, play, scriptTimeOver, settle, startServer } from '../tests/web/harness.mjs';
 
 const runs = Number(process.argv[2] ?? 10);
-const emulatorBytes = 1_000_000; // the low end of the anchor: 1 MB
+const goalBytes = 300_000;
 
 // Records, in the page, when the title screen is first drawn: the first frame
 // after the program first waits for a key.
@@ -92,7 +91,7 @@ try {
   const s = summary(idle);
   console.log('| figure | measured | anchor | ratio | goal |');
   console.log('| --- | ---: | ---: | ---: | ---: |');
-  console.log(`| bytes downloaded for the whole page (uncompressed, all files) | ${pageBytes.toLocaleString('en')} bytes (${(pageBytes / 1000).toFixed(1)} KB) | an emulated PC: 1-3 MB of emulator before any disk image | ${(pageBytes / emulatorBytes).toFixed(2)} of 1 MB | at most 300 KB |`);
+  console.log(`| bytes downloaded for the whole page (uncompressed, all files) | ${pageBytes.toLocaleString('en')} bytes (${(pageBytes / 1000).toFixed(1)} KB) | the goal: 300 KB | ${(pageBytes / goalBytes).toFixed(2)}× | ≤ 1× |`);
   console.log(`| navigation to the title screen drawn, headless Chromium, median of ${runs} | ${spread(t, 'ms', 1)} | a blank page's first frame: ${spread(b, 'ms', 1)} | ${(t.median / b.median).toFixed(2)} | under 100 ms |`);
   console.log(`| script time over 5 s at the value prompt, median of ${runs} | ${spread(s, 'ms', 2)} | the 5 s of wall time | ${(s.median / 5000).toExponential(1)} | under 50 ms |`);
   console.error(`files of one load: ${files}`);

@@ -128,7 +128,7 @@ describe('whole runs against the native screens', () => {
     await page.close();
   });
 
-  test('NO87 from the query string', () => run(['Enter', '2', '7', 'Enter', 'Enter'], { query: 'no87=Soft%20maths', options: ['--no87', 'Soft maths'] }));
+  test('a NO87 query string runs as the plain run does', () => run(['Enter', '2', '7', 'Enter', 'Enter'], { query: 'no87=Soft%20maths', options: ['--no87', 'Soft maths'] }));
 
   for (const [cols, rows] of [[40, 25], [40, 50], [80, 43], [80, 50]]) {
     test(`the ${cols}x${rows} text mode`, () =>
