@@ -53,6 +53,7 @@
 
 #include "calculator/screen_texts.h"
 #include "platform/posix/screen_renderer.h"
+#include "tests/support/terminal_answers.h"
 #include "tests/support/terminal_emulator.h"
 
 namespace {
@@ -427,35 +428,12 @@ struct Run {
     bool tmux = false;
 };
 
-// Answers the queries a terminal answers: the cursor position (row 1, column 1)
-// and the primary device attributes (a VT220 with colour); as tmux, the
-// secondary device attributes too. The cursor style query has no answer.
+// Answers the start-up queries as the terminal it plays.
 void answer_queries(Run& run) {
-    struct Query {
-        std::string_view asked, answer;
-    };
-    const Query queries[] = {
-        {"\x1b[6n", "\x1b[1;1R"},
-        {"\x1b[>c", run.tmux ? "\x1b[>84;0;0c" : ""},
-        {"\x1b[c", "\x1b[?62;22c"},
-    };
-    for (;;) {
-        const Query* next = nullptr;
-        std::size_t next_at = std::string::npos;
-        for (const Query& q : queries) {
-            std::size_t at = run.received.find(q.asked, run.answered);
-            if (at < next_at) {
-                next_at = at;
-                next = &q;
-            }
-        }
-        if (next == nullptr)
-            return;
-        if (!next->answer.empty() &&
-            ::write(run.master, next->answer.data(), next->answer.size()) < 0)
-            return;
-        run.answered = next_at + next->asked.size();
-    }
+    const std::string answers = terminal_answers(run.received, run.answered, run.tmux);
+    if (!answers.empty())
+        (void)!::write(run.master, answers.data(),
+                       answers.size());  // a run that ended reads no answer
 }
 
 // Reads until the program has written nothing for `quiet`, or has ended.

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "tests/support/terminal_answers.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -61,18 +63,10 @@ ProgramOnPty::~ProgramOnPty() {
 
 void ProgramOnPty::type(std::string_view bytes) { pty_.type(bytes); }
 
-// The answers a terminal gives: the cursor position (row 1, column 1) and the
-// primary device attributes (a VT220 with colour).
 void ProgramOnPty::answer_queries() {
-    for (;;) {
-        std::size_t cpr = received_.find("\x1b[6n", answered_);
-        std::size_t da1 = received_.find("\x1b[c", answered_);
-        std::size_t next = std::min(cpr, da1);
-        if (next == std::string::npos)
-            return;
-        type(next == cpr ? "\x1b[1;1R" : "\x1b[?62;22c");
-        answered_ = next + (next == cpr ? 4 : 3);
-    }
+    const std::string answers = terminal_answers(received_, answered_);
+    if (!answers.empty())
+        type(answers);
 }
 
 void ProgramOnPty::take_output(std::chrono::milliseconds wait) {
