@@ -54,7 +54,7 @@ real_tmux() {
         sleep 0.1
     done
     [ "$(cat "$work/status" 2>/dev/null)" = 0 ] ||
-        echo "the session in tmux did not end normally" >&2
+        { echo "the session in tmux did not end normally: no figure from it" >&2; exit 1; }
     tmux -L "$socket" kill-server 2>/dev/null || true
     wc -c < "$work/tmux.bytes"
 }

@@ -7,7 +7,8 @@
 # with its input file.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-asan}
+build=$(cd "${1:-build-asan}" && pwd)
+kept=$PWD/tests/fuzz/corpus
 runs=${FUZZ_RUNS:-10000000}
 seconds=${FUZZ_SECONDS:-1200}
 logs=$build/fuzz-logs
@@ -20,12 +21,12 @@ done
 
 for name in "${fuzzers[@]}"; do
     scratch=$build/fuzz-corpus-$name
-    mkdir -p "$scratch" "tests/fuzz/corpus/$name"
+    mkdir -p "$scratch" "$kept/$name"
     (
+        # From the logs folder, where libFuzzer writes a crash's input.
         cd "$logs" &&
-            ASAN_OPTIONS=detect_leaks=1 "../$name" -runs="$runs" -max_total_time="$seconds" \
-                -max_len=512 -print_final_stats=1 "../fuzz-corpus-$name" \
-                "../../tests/fuzz/corpus/$name" >"$name.log" 2>&1
+            ASAN_OPTIONS=detect_leaks=1 "$build/$name" -runs="$runs" -max_total_time="$seconds" \
+                -max_len=512 -print_final_stats=1 "$scratch" "$kept/$name" >"$name.log" 2>&1
         echo $? >"$name.status"
     ) &
 done
@@ -52,9 +53,9 @@ for name in "${fuzzers[@]}"; do
     # kept and the new inputs cover together.
     merged=$build/fuzz-merged-$name
     rm -rf "$merged" && mkdir -p "$merged"
-    if "$build/$name" -set_cover_merge=1 -max_len=512 "$merged" "tests/fuzz/corpus/$name" \
+    if "$build/$name" -set_cover_merge=1 -max_len=512 "$merged" "$kept/$name" \
         "$build/fuzz-corpus-$name" >"$logs/$name.merge.log" 2>&1; then
-        rm -rf "tests/fuzz/corpus/$name" && mv "$merged" "tests/fuzz/corpus/$name"
+        rm -rf "$kept/$name" && mv "$merged" "$kept/$name"
     fi
 done
 exit $status
