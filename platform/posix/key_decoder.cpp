@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "platform/posix/cp437.h"
+#include "platform/pc/cp437.h"
 
 namespace {
 
