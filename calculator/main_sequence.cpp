@@ -48,11 +48,6 @@ void input_text(std::string_view prompt) {
     end_input();
 }
 
-void poll_in_search() {
-    at(9);
-    poll_break();
-}
-
 struct Step {
     bool poll;  // the Break poll runs before the step
     void (*action)();
@@ -85,13 +80,7 @@ constexpr Step steps[] = {
          calculator_variables().low = 0;
          calculator_variables().high = calculator_variables().entered_value;
      }},
-    {true,  [] {                                                               // 16
-         search_cube_root(calculator_variables(), poll_in_search);
-         // The search's arithmetic is trapped like any other: a mark it left
-         // becomes its run-time error here.
-         at(18);
-         check_floating_point();
-     }},
+    {true,  search_step},                                                      // 16
     {true,  [] { colour(30); }},                                              // 17: yellow, blinking
     {true,  [] { show(result_label, false); }},                                // 18
     {false, [] { colour(15); }},                                              // 19
@@ -127,6 +116,19 @@ constexpr LineEntry line_table[] = {
 };
 
 }  // namespace
+
+void search_step() {
+    current_step = 16;  // the benchmarks enter it outside the sequence
+    // The search's polls all report from one call site, set once before it
+    // (nothing in the search sets another): a call per poll would cost the
+    // pass more than its arithmetic. The poll itself runs in line.
+    at(9);
+    search_cube_root(calculator_variables(), SearchPoll{&break_pending_mark(), take_pending_break});
+    // The search's arithmetic is trapped like any other: a mark it left
+    // becomes its run-time error here.
+    at(18);
+    check_floating_point();
+}
 
 unsigned short step_code_offset(int step) {
     return static_cast<unsigned short>(0x0030 + 0x20 * (step - 1));
