@@ -41,10 +41,10 @@ constexpr double tolerance = 1E-07;
 // Over the whole range: below 1 (brought into [1, 8) by powers of 8), near 1,
 // the everyday values, large ones up to 2^87 and beyond (where the ends become
 // neighbouring doubles), and negative ones.
-const double values[] = {1E-05, 0.5,          0.9999999,    1.0,     1.0000001,
-                         2.0,   8.0,          27.0,         1000.0,  123456.789,
-                         2.7E+25, 0x1p87,     1E+30,        8E+300,  1.7976931348623157E+308,
-                         -8.0,  -1.0,         -2.7E+25,     -1000000000.1};
+const double values[] = {1E-05,   0.5,    0.9999999, 1.0,          1.0000001,
+                         2.0,     8.0,    27.0,      1000.0,       123456.789,
+                         2.7E+25, 0x1p87, 1E+30,     8E+300,       1.7976931348623157E+308,
+                         -8.0,    -1.0,   -2.7E+25,  -1000000000.1};
 
 struct Outcome {
     std::uint64_t midpoint_bits = 0;
