@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/printers.h"
 #include "tests/support/terminal_emulator.h"
 
 namespace {
