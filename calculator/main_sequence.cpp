@@ -30,7 +30,7 @@ enum class CallPlace : std::uint16_t {
     sole_call = 3,          // clear_screen, end_program: a step of one call and no argument
     print_or_colour = 6,    // print_text, print_number, set_color
     input = 7,              // input_values
-    search_poll = 9,        // the Break poll within a pass of the search
+    search_poll = 9,        // the Break polls within the search
     store = 12,             // store_input_text, store_input_double
     end_of_input = 15,      // end_input
     arithmetic_check = 18,  // the check of the search's floating-point marks
@@ -81,11 +81,6 @@ void input_double(std::string_view prompt) {
           [] { store_input_double(calculator_variables().entered_value); });
 }
 
-void poll_in_search() {
-    at(CallPlace::search_poll);
-    poll_break();
-}
-
 struct Step {
     bool poll;  // the Break poll runs before the step
     void (*action)();
@@ -111,13 +106,7 @@ constexpr Step steps[] = {
          calculator_variables().low = 0;
          calculator_variables().high = calculator_variables().entered_value;
      }},
-    {true,  [] {                                                               // 16
-         search_cube_root(calculator_variables(), poll_in_search);
-         // The search's arithmetic is trapped like any other: a mark it left
-         // becomes its run-time error here.
-         at(CallPlace::arithmetic_check);
-         check_floating_point();
-     }},
+    {true,  search_step},                                                      // 16
     {true,  [] { colour(30); }},                                              // 17: yellow, blinking
     {true,  [] { show(result_label, false); }},                                // 18
     {false, [] { colour(15); }},                                              // 19
@@ -156,6 +145,19 @@ constexpr LineEntry line_table[] = {
 };
 
 }  // namespace
+
+void search_step() {
+    current_step = 16;  // the benchmarks enter it outside the sequence
+    // The search's polls all report from one call site, set once before it
+    // (nothing in the search sets another): a call per poll would cost the
+    // pass more than its arithmetic. The poll itself runs in line.
+    at(CallPlace::search_poll);
+    search_cube_root(calculator_variables(), SearchPoll{&break_pending_mark(), take_pending_break});
+    // The search's arithmetic is trapped like any other: a mark it left
+    // becomes its run-time error here.
+    at(CallPlace::arithmetic_check);
+    check_floating_point();
+}
 
 const ModuleHeader& calculator_module() {
     static const ModuleHeader header{
