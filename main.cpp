@@ -13,6 +13,9 @@
 #include "runtime/start_program.h"
 
 int main(int argc, char** argv) {
+    // Before anything opens a descriptor, the wake pipes included.
+    const ClosedDescriptors closed = reopen_closed_standard_descriptors();
+
     // --help, --version and wrong arguments: answered before anything touches
     // the terminal or standard input.
     const char* const* arguments = argc > 0 ? argv + 1 : argv;
@@ -26,7 +29,7 @@ int main(int argc, char** argv) {
     set_posix_terminal(&terminal);
     static PosixDisplay display(terminal);
     static PosixKeyboard keyboard(terminal);
-    static PosixHost host;
+    static PosixHost host(closed);
     add_keyboard_modes(display);
     // The start-up queries wait for the terminal's answers at most this long.
     display.set_terminal_query(
