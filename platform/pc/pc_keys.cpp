@@ -236,4 +236,3 @@ std::optional<PcKey> bios_key(std::uint8_t code, bool extended, ShiftState shift
         return std::nullopt;
     return pair_of(word);
 }
-

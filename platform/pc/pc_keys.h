@@ -11,7 +11,7 @@
 
 namespace pc_scan {
 
-inline constexpr std::uint8_t release_bit = 0x80;  // set in the code of a key's release
+inline constexpr std::uint8_t release_bit = 0x80;      // set in the code of a key's release
 inline constexpr std::uint8_t extended_prefix = 0xE0;  // before the grey keys' codes
 inline constexpr std::uint8_t pause_prefix = 0xE1;     // before the Pause key's Ctrl and Num Lock
 
@@ -27,10 +27,10 @@ inline constexpr std::uint8_t keypad_star = 0x37;  // after 0xE0: PrtSc
 inline constexpr std::uint8_t alt = 0x38;          // after 0xE0: the right Alt
 inline constexpr std::uint8_t space = 0x39;
 inline constexpr std::uint8_t caps_lock = 0x3A;
-inline constexpr std::uint8_t f1 = 0x3B;  // to F10 at 0x44
+inline constexpr std::uint8_t f1 = 0x3B;           // to F10 at 0x44
 inline constexpr std::uint8_t num_lock = 0x45;     // after 0xE1 and Ctrl: Pause
 inline constexpr std::uint8_t scroll_lock = 0x46;  // after 0xE0: Break (Ctrl+Pause)
-inline constexpr std::uint8_t home = 0x47;  // the keypad's 7; after 0xE0 the grey Home
+inline constexpr std::uint8_t home = 0x47;         // the keypad's 7; after 0xE0 the grey Home
 inline constexpr std::uint8_t up = 0x48;
 inline constexpr std::uint8_t page_up = 0x49;
 inline constexpr std::uint8_t keypad_minus = 0x4A;
@@ -64,7 +64,7 @@ std::optional<PcKey> pc_key_pair(std::uint8_t scan, bool extended, KeyForm form)
 std::uint8_t us_scan_code(char character);
 
 // What the layout made a key press type, for bios_key.
-inline constexpr int no_character = -1;  // the key types no character of its own
+inline constexpr int no_character = -1;       // the key types no character of its own
 inline constexpr int foreign_character = -2;  // a character the PC character set lacks
 
 // The BIOS pair for a key press, from its scan code (extended: it came after
