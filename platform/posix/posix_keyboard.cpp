@@ -1,6 +1,5 @@
 #include "platform/posix/posix_keyboard.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -13,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/posix/posix_display.h"
+#include "platform/posix/posix_pipe.h"
 #include "platform/posix/posix_terminal.h"
 #include "platform/posix/terminfo_keys.h"
 
@@ -62,12 +62,9 @@ void PosixKeyboard::start() {
         std::lock_guard lock(mutex_);
         decoder_ = KeyDecoder(decoder_settings(terminal_));
     }
-    if (::pipe2(stop_pipe_, O_CLOEXEC) != 0) {
-        stop_pipe_[0] = stop_pipe_[1] = -1;
+    if (!open_pipe(stop_pipe_, /*nonblocking=*/false))
         return;
-    }
-    if (::pipe2(catch_up_pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
-        catch_up_pipe_[0] = catch_up_pipe_[1] = -1;
+    open_pipe(catch_up_pipe_, /*nonblocking=*/true);
     // The thread inherits the mask it is created with: block every signal
     // around its creation, so that no handler ever runs on the reader.
     sigset_t all, previous;

@@ -59,7 +59,9 @@ class PosixTerminal {
     // prepared in advance so that a signal handler can send them.
     void set_restore_bytes(std::string_view bytes);
 
-    // Writes everything, retrying on EINTR and EAGAIN; failures are ignored.
+    // Writes everything, retrying on EINTR and EAGAIN. A write that fails
+    // otherwise means the terminal has gone: SIGHUP is raised, as the
+    // terminal's hang-up would, and nothing more is written.
     void write_all(std::string_view bytes);
 
     // TIOCGWINSZ; false when it cannot be read.
@@ -85,6 +87,7 @@ class PosixTerminal {
     int output_fd_ = -1;
     int input_fd_ = -1;
     bool output_opened_ = false;  // output_fd_ was reopened by name and is ours to close
+    bool gone_ = false;           // a write failed: the terminal is no more
     std::string term_;
     mutable bool utf8_ = false;
     mutable bool codeset_read_ = false;  // utf8_ holds the locale's answer

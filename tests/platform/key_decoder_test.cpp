@@ -1,5 +1,6 @@
 #include "platform/posix/key_decoder.h"
 #include "platform/posix/terminfo_keys.h"
+#include "tests/support/printers.h"
 
 #include <string>
 #include <string_view>

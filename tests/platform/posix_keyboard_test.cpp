@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/posix_terminal.h"
+#include "tests/support/printers.h"
 #include "tests/support/pseudo_terminal.h"
 
 using namespace std::chrono_literals;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/printers.h"
 #include "tests/support/terminal_emulator.h"
 
 namespace {
@@ -449,7 +450,10 @@ TEST(ScreenRenderer, LeavesTheCursorBelowTheLastTextOnEveryWayOut) {
     };
     const Case cases[] = {
         {"text on row 3, the cursor left on row 10", 3, false, 4, 0},
-        {"text on the terminal's last row", 25, false, 25, 1},
+        {"text on the text window's last row", 24, false, 25, 0},
+        // The display's last row is the label row: the restore blanks it, and
+        // it counts as no text; nothing scrolls away.
+        {"labels on the label row", 25, false, 1, 0},
         {"a signal in the middle of an update", 12, true, 13, 0},
         {"blanks only", 0, false, 1, 0},
         {"text on the last row of a terminal resized to 20 rows", 20, false, 20, 1, 20},
@@ -483,7 +487,8 @@ TEST(ScreenRenderer, LeavesTheCursorBelowTheLastTextOnEveryWayOut) {
         EXPECT_EQ(emulator.cursor_column(), 1);
         EXPECT_EQ(emulator.lines_scrolled_off(), c.scrolled);
         if (c.text_row && !c.mid_update) {
-            EXPECT_EQ(emulator.cell(c.text_row - c.scrolled, 1).character, U'*');
+            EXPECT_EQ(emulator.cell(c.text_row - c.scrolled, 1).character,
+                      c.text_row == 25 ? U' ' : U'*');
         }
     }
 }
