@@ -687,6 +687,13 @@ void KeyDecoder::finish_csi(std::vector<KeyEvent>& events) {
         restart();
         return;
     }
+    if (parameters.marker == '?' && parameters.intermediates && final == 'y' && reply_expected_ &&
+        parameters.count == 2) {
+        events.push_back(KeyEvent{
+            KeyEvent::Kind::mode_report, {}, parameters.value(0, 0), parameters.value(1, 0)});
+        restart();
+        return;
+    }
     if (parameters.marker != 0 || parameters.intermediates) {
         unknown_sequence(events);
         return;

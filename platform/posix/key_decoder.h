@@ -46,6 +46,10 @@ struct KeyEvent {
         // The answer to DECRQSS for DECSCUSR (ESC P $ q SP q ESC \): the
         // cursor style the terminal has now, 0 to 6, in `row`.
         cursor_style,
+        // The answer to DECRQM for a private mode (ESC [ ? mode $ p): the mode
+        // in `row`, its state in `column` (0 not known, 1 set, 2 reset, 3 and
+        // 4 permanently set and reset).
+        mode_report,
         beep,  // typed text was dropped: the user should hear it
     };
     Kind kind = Kind::key;

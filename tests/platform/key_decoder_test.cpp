@@ -1,5 +1,6 @@
 #include "platform/posix/key_decoder.h"
 #include "platform/posix/terminfo_keys.h"
+#include "tests/support/printers.h"
 
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@ KeyEvent report(int row, int column) { return {Kind::cursor_report, {}, row, col
 KeyEvent attributes() { return {Kind::device_attributes, {}, 0, 0}; }
 KeyEvent terminal_type(int type, int version) { return {Kind::terminal_type, {}, type, version}; }
 KeyEvent cursor_style(int style) { return {Kind::cursor_style, {}, style, 0}; }
+KeyEvent mode_report(int mode, int state) { return {Kind::mode_report, {}, mode, state}; }
 
 std::string describe(const std::vector<KeyEvent>& events) {
     std::string text;
@@ -41,6 +43,9 @@ std::string describe(const std::vector<KeyEvent>& events) {
             break;
         case Kind::cursor_style:
             std::snprintf(buffer, sizeof buffer, "style(%d) ", e.row);
+            break;
+        case Kind::mode_report:
+            std::snprintf(buffer, sizeof buffer, "mode(%d,%d) ", e.row, e.column);
             break;
         case Kind::beep:
             std::snprintf(buffer, sizeof buffer, "beep ");
@@ -491,6 +496,11 @@ TEST(KeyDecoder, TakesTheTerminalsTypeAndCursorStyleWithTheQuerysAnswers) {
         {"a style out of range", "\x1bP1$r9 q\x1b\\\x1b[?1c", {attributes()}},
         {"keys typed among the answers stay keys", "a\x1b[>1;2cb\x1bP1$r0 q\x1b\\c",
          {key(0x61, 0x1E), terminal_type(1, 2), key(0x62, 0x30), cursor_style(0), key(0x63, 0x2E)}},
+        {"synchronized updates reset, then set", "\x1b[?2026;2$y\x1b[?2026;1$y\x1b[?1c",
+         {mode_report(2026, 2), mode_report(2026, 1), attributes()}},
+        {"a mode the terminal does not know", "\x1b[?2026;0$y\x1b[?1c",
+         {mode_report(2026, 0), attributes()}},
+        {"a mode report without its state", "\x1b[?2026$y\x1b[?1c", {attributes()}},
     };
     // clang-format on
     for (const DecodeCase& c : cases) {
