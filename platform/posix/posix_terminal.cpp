@@ -14,6 +14,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "platform/posix/posix_pipe.h"
+
 static_assert(sizeof(termios) <= 128, "the saved settings must fit their static storage");
 
 namespace {
@@ -115,10 +117,7 @@ void PosixTerminal::read_environment() {
 
     // Non-blocking on the pipe's own ends only: a wake never blocks a signal
     // handler, and draining never blocks the waiter.
-    if (::pipe2(wake_pipe_, O_NONBLOCK | O_CLOEXEC) != 0) {
-        wake_pipe_[0] = -1;
-        wake_pipe_[1] = -1;
-    }
+    open_pipe(wake_pipe_, /*nonblocking=*/true);
 }
 
 // The locale is set up on the first question: a scripted run, with no
