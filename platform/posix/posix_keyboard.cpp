@@ -21,6 +21,9 @@ namespace {
 // Whole reads: a paste of thousands of characters takes few wake-ups.
 constexpr std::size_t read_size = 4096;
 
+// DEC's private mode for synchronized updates, asked about by DECRQM.
+constexpr int synchronized_update_mode = 2026;
+
 KeyDecoderSettings decoder_settings(const PosixTerminal& terminal) {
     KeyDecoderSettings settings;
     termios current{};
@@ -266,6 +269,10 @@ void PosixKeyboard::deliver(const std::vector<KeyEvent>& events) {
             case KeyEvent::Kind::cursor_style:
                 answers_.cursor_style = event.row;
                 break;
+            case KeyEvent::Kind::mode_report:
+                if (event.row == synchronized_update_mode)
+                    answers_.synchronized_updates = event.column;
+                break;
             case KeyEvent::Kind::device_attributes:
                 attributes_arrived_ = true;
                 answered = true;
@@ -398,8 +405,10 @@ TerminalAnswers PosixKeyboard::query_terminal(std::chrono::milliseconds limit) {
     std::string queries = "\x1b[6n";
     if (!linux_console)
         queries += "\x1b[>c";
+    // The cursor style (DECRQSS), then whether updates can be synchronized
+    // (DECRQM 2026): neither is asked where the queries above are not.
     if (!linux_console && !in_screen)
-        queries += "\x1bP$q q\x1b\\";
+        queries += "\x1bP$q q\x1b\\\x1b[?2026$p";
     queries += "\x1b[c";
     terminal_.write_all(queries);
     lock.lock();

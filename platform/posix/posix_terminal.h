@@ -19,6 +19,9 @@ struct TerminalAnswers {
     std::optional<std::pair<int, int>> position;  // the cursor (row, column), as it counts them
     int type = -1;          // the secondary device attributes' type number (tmux: 84)
     int cursor_style = -1;  // the DECSCUSR style in force, 0 to 6
+    // DECRQM's state of mode 2026, synchronized updates: 1 or 2 where the
+    // terminal has them, 0 or 4 where not, -1 without an answer.
+    int synchronized_updates = -1;
 };
 
 class PosixTerminal {

@@ -208,7 +208,7 @@ std::string ScreenRenderer::set_up_bytes() const {
 }
 
 std::string ScreenRenderer::restore_bytes(bool update_may_be_open) const {
-    std::string out = update_may_be_open ? "\x1b[?2026l" : "";
+    std::string out = update_may_be_open && traits_.synchronized_updates ? "\x1b[?2026l" : "";
     if (region_ever_set_)
         out += "\x1b[r";
     // A way out that skips the console's restoration (a signal) must still
@@ -258,7 +258,8 @@ bool ScreenRenderer::take_restore_changed() {
 
 bool ScreenRenderer::render(std::string& out, bool final) {
     const std::size_t start = out.size();
-    out += "\x1b[?2026h";
+    if (traits_.synchronized_updates)
+        out += "\x1b[?2026h";
     const std::size_t body = out.size();
     if (blank_outside_owed_)
         emit_blank_outside(out);
@@ -287,7 +288,8 @@ bool ScreenRenderer::render(std::string& out, bool final) {
         out.resize(start);
         return false;
     }
-    out += "\x1b[?2026l";
+    if (traits_.synchronized_updates)
+        out += "\x1b[?2026l";
     return true;
 }
 

@@ -19,6 +19,8 @@ struct TerminalTraits {
     bool truecolor = false;      // 24-bit SGR colours (COLORTERM truecolor or 24bit)
     bool linux_console = false;  // TERM=linux: cursor shapes by ESC [ ? N c
     bool erase_fills = false;    // terminfo bce: erasing paints the current background
+    // DEC mode 2026: each update between ESC [ ? 2026 h and l, shown at once.
+    bool synchronized_updates = false;
 };
 
 // The PC colours as the terminal draws them.
@@ -67,6 +69,7 @@ class ScreenRenderer {
     // The terminal said what it is: it paints erased cells in the current
     // background (and knows ECH), whatever its terminfo entry says.
     void set_erase_fills(bool on) { traits_.erase_fills = on; }
+    void set_synchronized_updates(bool on) { traits_.synchronized_updates = on; }
     // The cursor style (DECSCUSR 0 to 6) the user had: the restore puts it back.
     void set_user_cursor_style(int style) {
         user_cursor_style_ = style;

@@ -26,9 +26,11 @@ constexpr TerminalTraits bce{GlyphTable::Form::utf8, false, false, true};
 constexpr TerminalTraits truecolor_bce{GlyphTable::Form::utf8, true, false, true};
 constexpr TerminalTraits ascii{GlyphTable::Form::ascii, false, false, false};
 constexpr TerminalTraits linux_narrow{GlyphTable::Form::utf8_narrow, false, true, true};
+constexpr TerminalTraits bce_synchronized{GlyphTable::Form::utf8, false, false, true, true};
 
 const Terminal terminals[] = {
     {"80x25, bce", 80, 25, 80, 25, bce},
+    {"80x25, bce, synchronized updates", 80, 25, 80, 25, bce_synchronized},
     {"80x25, no bce", 80, 25, 80, 25, plain},
     {"80x25, truecolor", 80, 25, 80, 25, truecolor_bce},
     {"80x25, ascii", 80, 25, 80, 25, ascii},
@@ -260,17 +262,23 @@ TEST(ScreenRenderer, SendsTheFullSgrStateOfEachAttribute) {
 }
 
 TEST(ScreenRenderer, AnUnchangedScreenSendsNothing) {
-    ScreenRenderer screen(80, 25, bce, 80, 25);
-    std::string bytes;
-    EXPECT_FALSE(screen.render(bytes));  // never drawn: the terminal keeps its text
-    screen.fill(1, 1, 25, 80, 0x1F);
-    EXPECT_TRUE(screen.render(bytes));
-    EXPECT_EQ(bytes.rfind("\x1b[?2026h", 0), 0u);  // one synchronized update
-    EXPECT_EQ(bytes.substr(bytes.size() - 8), "\x1b[?2026l");
-    std::string again;
-    screen.fill(1, 1, 25, 80, 0x1F);
-    EXPECT_FALSE(screen.render(again));
-    EXPECT_EQ(again, "");
+    for (const bool synchronized : {true, false}) {
+        SCOPED_TRACE(synchronized ? "synchronized updates" : "no synchronized updates");
+        ScreenRenderer screen(80, 25, synchronized ? bce_synchronized : bce, 80, 25);
+        std::string bytes;
+        EXPECT_FALSE(screen.render(bytes));  // never drawn: the terminal keeps its text
+        screen.fill(1, 1, 25, 80, 0x1F);
+        EXPECT_TRUE(screen.render(bytes));
+        // One update, bracketed only where the terminal has the mode.
+        EXPECT_EQ(bytes.starts_with("\x1b[?2026h"), synchronized) << bytes;
+        EXPECT_EQ(bytes.ends_with("\x1b[?2026l"), synchronized) << bytes;
+        EXPECT_EQ(bytes.find("2026", 1) != std::string::npos, synchronized) << bytes;
+        EXPECT_EQ(screen.restore_bytes().starts_with("\x1b[?2026l"), synchronized);
+        std::string again;
+        screen.fill(1, 1, 25, 80, 0x1F);
+        EXPECT_FALSE(screen.render(again));
+        EXPECT_EQ(again, "");
+    }
 }
 
 TEST(ScreenRenderer, LeavesUndrawnCellsAndBlanksOutsideTheDisplayOnce) {
