@@ -1,27 +1,22 @@
 #include "runtime/device_errors.h"
 
-#include <cerrno>
-
-MessageId device_error_for_errno(int error) {
+MessageId device_error_id(DeviceError error) {
     switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
+    case DeviceError::none:
+        return 0;
+    case DeviceError::permission:
         return 70;
-    case ENXIO:
-    case ENODEV:
+    case DeviceError::unavailable:
         return 68;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
+    case DeviceError::disk_full:
         return 61;
-#if EWOULDBLOCK != EAGAIN
-    case EWOULDBLOCK:
-#endif
-    case EAGAIN:
-    case ETIMEDOUT:
+    case DeviceError::timeout:
+    case DeviceError::printer_stopped:
         return 24;
-    default:
-        return device_io_error;
+    case DeviceError::io:
+    case DeviceError::reader_gone:
+    case DeviceError::no_printer:
+        break;
     }
+    return device_io_error;
 }
