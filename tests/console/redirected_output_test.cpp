@@ -1,5 +1,6 @@
 #include <cerrno>
 
+#include "console/line_editor.h"
 #include "console/print.h"
 #include "console/write_char.h"
 #include "runtime/break_poll.h"
@@ -133,15 +134,15 @@ TEST_F(RedirectedOutput, TheBeepIsBelOnStandardOutput) {
 
 TEST_F(RedirectedOutput, TheEditingEchoStaysOnTheDisplayAndTheAcceptedCopyGoesOut) {
     print_text("Enter a Value:", false);
-    text_screen().echo_mode = true;
+    line_echo().on = true;
     write_text("27");
     EXPECT_EQ(host.stdout_bytes, "Enter a Value:");
     EXPECT_TRUE(screen_is(display, {' ', 0x07}, {{1, 1, "27", 0x07}}));
-    text_screen().line_copy = true;
+    line_echo().line_copy = true;
     write_text("2\xFF\xFF"
                "7");  // a 255 of the line comes doubled
-    text_screen().line_copy = false;
-    text_screen().echo_mode = false;
+    line_echo().line_copy = false;
+    line_echo().on = false;
     new_line();
     EXPECT_EQ(host.stdout_bytes, "Enter a Value:2\xFF"
                                  "7\r\n");
@@ -169,16 +170,16 @@ TEST_F(Screen, ThePrinterGetsEveryByteHandledAfterTheScreen) {
 TEST_F(Screen, ThePrinterGetsOnlyTheCopyOfAnEditedLine) {
     clear_screen();
     text_screen().printer_echo = true;
-    text_screen().echo_mode = true;
+    line_echo().on = true;
     write_text("2x");
     write_text("\xFF\x08");
     write_text("7");
     EXPECT_EQ(host.printer_bytes, "");
-    text_screen().line_copy = true;
+    line_echo().line_copy = true;
     set_position(1, 1);
     write_text("27");
-    text_screen().line_copy = false;
-    text_screen().echo_mode = false;
+    line_echo().line_copy = false;
+    line_echo().on = false;
     new_line();
     EXPECT_EQ(host.printer_bytes, "27\r\n");
     EXPECT_TRUE(screen_is(display, {' ', 0x07}, {{1, 1, "27", 0x07}}));
@@ -187,12 +188,12 @@ TEST_F(Screen, ThePrinterGetsOnlyTheCopyOfAnEditedLine) {
 TEST_F(RedirectedOutput, ThePrinterGetsOnlyTheCopyOfAnAcceptedLine) {
     text_screen().printer_echo = true;
     print_text("Enter a Value:", false);
-    text_screen().echo_mode = true;
+    line_echo().on = true;
     write_text("27");
-    text_screen().line_copy = true;
+    line_echo().line_copy = true;
     write_text("27");
-    text_screen().line_copy = false;
-    text_screen().echo_mode = false;
+    line_echo().line_copy = false;
+    line_echo().on = false;
     new_line();
     EXPECT_EQ(host.printer_bytes, "27");
     EXPECT_EQ(host.stdout_bytes, "Enter a Value:27\r\n");
