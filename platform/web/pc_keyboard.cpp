@@ -1,5 +1,10 @@
 #include "platform/web/pc_keyboard.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "platform/platform.h"
+
 namespace {
 
 // A BIOS word: the scan code in the high byte, the character in the low one.
@@ -152,6 +157,10 @@ PcKey pair_of(BiosWord word) {
     return {static_cast<std::uint8_t>(word & 0xFF), static_cast<std::uint8_t>(word >> 8)};
 }
 
+// The keypad's digits by scan code (0x47 to 0x53), for Alt's character codes.
+constexpr int keypad_digit[] = {7, 8, 9, -1, 4, 5, 6, -1, 1, 2, 3, 0};
+constexpr std::uint8_t keypad_first = 0x47;
+
 bool is_letter(int character) {
     return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
 }
@@ -164,7 +173,7 @@ std::optional<PcKey> bios_key(std::uint8_t code, bool extended, ShiftState shift
     // Ctrl-Break (and Ctrl with Scroll Lock) leaves an empty word in the buffer.
     if (shift.ctrl && code == scroll_lock_code)
         return PcKey{0, 0};
-    if (character == ScanEvent::foreign)
+    if (character == ScanEvent::foreign || character == ScanEvent::silent)
         return std::nullopt;
     const KeyWords* words = words_for(code, extended);
     // Ctrl with Alt is AltGr on many layouts: the character it types.
@@ -229,6 +238,37 @@ void PcKeyboard::follow_shift_keys(std::uint8_t code, std::uint8_t prefix) {
     }
 }
 
+// Alt with the keypad's digits types the character of that code (the
+// number's value modulo 256) when Alt goes up, as the PC's keyboard
+// routine does; any other key meanwhile starts the code afresh. True when
+// the byte is a digit of the code, which types nothing itself.
+bool PcKeyboard::follow_alt_number(std::uint8_t code, bool extended) {
+    const bool pressed = (code & release_bit) == 0;
+    const std::uint8_t key = code & ~release_bit;
+    if (key == alt_code) {
+        if (pressed) {
+            alt_number_ = 0;
+        } else if (!shift_state().alt) {
+            if (alt_number_ > 0)
+                typeahead_.push_back(PcKey{static_cast<std::uint8_t>(alt_number_), 0});
+            alt_number_ = -1;
+        }
+        return false;
+    }
+    if (!pressed || key == ctrl_code || key == left_shift_code || key == right_shift_code)
+        return false;
+    const ShiftState shift = shift_state();
+    const int at = key - keypad_first;
+    if (shift.alt && !shift.ctrl && !extended && at >= 0 && at < std::ssize(keypad_digit) &&
+        keypad_digit[at] >= 0) {
+        alt_number_ = (std::max(alt_number_, 0) * 10 + keypad_digit[at]) % 256;
+        return true;
+    }
+    if (alt_number_ >= 0)
+        alt_number_ = 0;
+    return false;
+}
+
 void PcKeyboard::arrive(const ScanEvent& event) {
     for (std::uint8_t i = 0; i < event.count; ++i) {
         const std::uint8_t code = event.codes[i];
@@ -246,9 +286,19 @@ void PcKeyboard::arrive(const ScanEvent& event) {
             continue;
         if (prefix == pause_prefix)
             continue;  // the Pause key's own Ctrl and Num Lock type nothing
+        if (follow_alt_number(code, extended))
+            continue;
         if (std::optional<PcKey> key = bios_key(code, extended, shift_state(), event.character))
             typeahead_.push_back(*key);
+        else if (event.character == ScanEvent::foreign && (code & release_bit) == 0)
+            refuse();
     }
+}
+
+// A character the PC cannot show is not typed, and the user hears so.
+void PcKeyboard::refuse() {
+    if (Display* display = platform().display)
+        display->beep();
 }
 
 void PcKeyboard::arrive_all() {

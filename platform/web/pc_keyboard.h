@@ -21,7 +21,9 @@
 // press types a character, that character in the PC character set.
 struct ScanEvent {
     static constexpr int no_character = -1;  // the key types no character of its own
-    static constexpr int foreign = -2;       // a character the PC character set lacks
+    // A character the PC character set lacks: refused with the beep.
+    static constexpr int foreign = -2;
+    static constexpr int silent = -3;  // the key types nothing (a dead key, a composition)
 
     std::array<std::uint8_t, 8> codes{};
     std::uint8_t count = 0;
@@ -63,6 +65,8 @@ class PcKeyboard : public Keyboard {
     void arrive_all();
     void arrive(const ScanEvent& event);
     void follow_shift_keys(std::uint8_t code, std::uint8_t prefix);
+    bool follow_alt_number(std::uint8_t code, bool extended);
+    static void refuse();
 
     ScanEventSource& source_;
     KeyHandler* handler_ = nullptr;
@@ -73,4 +77,6 @@ class PcKeyboard : public Keyboard {
     bool left_ctrl_ = false, right_ctrl_ = false;
     bool left_alt_ = false, right_alt_ = false;
     bool left_shift_ = false, right_shift_ = false;
+    // The code typed on the keypad's digits while Alt is held; -1 when none.
+    int alt_number_ = -1;
 };
