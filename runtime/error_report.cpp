@@ -6,7 +6,7 @@
 #include "runtime/end_road.h"
 #include "runtime/message_table.h"
 #include "runtime/raise_error.h"
-#include "runtime/startup_system.h"
+#include "runtime/startup_record.h"
 #include "runtime/teletype.h"
 
 std::optional<std::uint16_t> find_line(std::span<const LineEntry> lines, std::uint16_t offset) {

@@ -11,6 +11,7 @@
 
 #include "platform/host.h"
 #include "platform/memory/memory_display.h"
+#include "platform/system.h"
 
 // What the page does for the backends (browser/page.cpp in the browser).
 class WebPage {
@@ -67,4 +68,12 @@ class WebHost : public Host {
     WebPage& page_;
     Display& display_;
     std::optional<std::string> no87_;
+};
+
+// The browser changes nothing at start-up: it has no signals, no console
+// modes and no Break of its own. Its machine has no x87 unit: the
+// arithmetic is the software one, whatever is asked.
+class WebSystem : public System {
+  public:
+    FloatingPoint start_floating_point(bool) override { return FloatingPoint::software; }
 };
