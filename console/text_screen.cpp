@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console/redirected_output.h"
 #include "console/text_screen_internal.h"
 #include "platform/platform.h"
 #include "runtime/raise_error.h"
@@ -187,7 +188,7 @@ void hide_cursor() {
 
 void beep() {
     if (run_state().stdout_redirected)
-        platform().host->write_stdout("\a");
+        write_standard_output("\a");
     else
         display().beep();
 }

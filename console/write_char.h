@@ -1,5 +1,6 @@
-// The character writer: each byte through the control codes, echo mode, a
-// redirected standard output and the printer echo.
+// The character writer: each byte to the display (display_writer) or a
+// redirected standard output (redirected_output), and to the printer when
+// its echo takes it (printer_echo).
 #pragma once
 
 #include <cstdint>

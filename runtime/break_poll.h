@@ -20,6 +20,11 @@ inline void poll_break() {
         break_poll_detail::poll_break_slow();
 }
 
+// poll_break() in its two halves, for a loop that makes the test in line
+// itself (the search): the mark it reads, and what it calls when the mark is set.
+inline const std::atomic<bool>& break_pending_mark() { return break_poll_detail::attention; }
+inline void take_pending_break() { break_poll_detail::poll_break_slow(); }
+
 // The poll of a key wait that ends the program its own way: acts on the pause
 // and printer-echo keys as poll_break does, and returns true where poll_break
 // would stop (the stop is taken). The line editor's wait uses it, where a stop
@@ -30,6 +35,10 @@ bool take_break_events();
 // handler records an event after queueing the keys that came before it, so
 // once this says yes, a look at the keyboard finds them.
 bool key_event_pending();
+
+// Whether a stop was recorded that no poll has taken yet. Async-signal-safe;
+// a printer that is not ready asks it while it is waited for.
+bool stop_event_recorded();
 
 [[noreturn]] void stop_on_break();
 

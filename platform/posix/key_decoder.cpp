@@ -3,33 +3,15 @@
 #include <array>
 #include <optional>
 
-#include "platform/posix/cp437.h"
+#include "platform/pc/cp437.h"
+#include "platform/pc/pc_keys.h"
 
 namespace {
 
 constexpr std::uint8_t escape_byte = 0x1B;
 constexpr std::uint8_t delete_byte = 0x7F;
 
-// PC scan codes of the US layout's keys, by the printable ASCII character
-// they type (0x20 to 0x7E): a shifted character has its key's code.
-// clang-format off
-constexpr std::uint8_t ascii_scan_codes[95] = {
-    // sp    !     "     #     $     %     &     '     (     )     *     +     ,     -     .     /
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
-    // 0     1     2     3     4     5     6     7     8     9     :     ;     <     =     >     ?
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,
-    // @     A     B     C     D     E     F     G     H     I     J     K     L     M     N     O
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
-    // P     Q     R     S     T     U     V     W     X     Y     Z     [     \     ]     ^     _
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,
-    // `     a     b     c     d     e     f     g     h     i     j     k     l     m     n     o
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
-    // p     q     r     s     t     u     v     w     x     y     z     {     |     }     ~
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,
-};
-// clang-format on
-
-std::uint8_t scan_code_of(char32_t character) { return ascii_scan_codes[character - 0x20]; }
+std::uint8_t scan_code_of(char32_t character) { return us_scan_code(static_cast<char>(character)); }
 
 // A printable ASCII character as the PC types it.
 PcKey typed(char32_t character) {
@@ -71,38 +53,22 @@ enum class Named : std::uint8_t {
     escape,
 };
 
-struct NamedPairs {
-    PcKey plain, shift, ctrl, alt;
+// Each named key's scan code, and whether it comes after 0xE0 (the grey keys).
+struct NamedScan {
+    std::uint8_t scan;
+    bool extended;
 };
 
-constexpr NamedPairs named_pairs[] = {
-    {{0xE0, 0x47}, {0xE0, 0x47}, {0xE0, 0x77}, {0x00, 0x97}},  // Home
-    {{0xE0, 0x48}, {0xE0, 0x48}, {0xE0, 0x8D}, {0x00, 0x98}},  // Up
-    {{0xE0, 0x49}, {0xE0, 0x49}, {0xE0, 0x84}, {0x00, 0x99}},  // PgUp
-    {{0xE0, 0x4B}, {0xE0, 0x4B}, {0xE0, 0x73}, {0x00, 0x9B}},  // Left
-    {{0xE0, 0x4D}, {0xE0, 0x4D}, {0xE0, 0x74}, {0x00, 0x9D}},  // Right
-    {{0xE0, 0x4F}, {0xE0, 0x4F}, {0xE0, 0x75}, {0x00, 0x9F}},  // End
-    {{0xE0, 0x50}, {0xE0, 0x50}, {0xE0, 0x91}, {0x00, 0xA0}},  // Down
-    {{0xE0, 0x51}, {0xE0, 0x51}, {0xE0, 0x76}, {0x00, 0xA1}},  // PgDn
-    {{0xE0, 0x52}, {0xE0, 0x52}, {0xE0, 0x92}, {0x00, 0xA2}},  // Insert
-    {{0xE0, 0x53}, {0xE0, 0x53}, {0xE0, 0x93}, {0x00, 0xA3}},  // Delete
-    {{0x00, 0x3B}, {0x00, 0x54}, {0x00, 0x5E}, {0x00, 0x68}},  // F1
-    {{0x00, 0x3C}, {0x00, 0x55}, {0x00, 0x5F}, {0x00, 0x69}},  // F2
-    {{0x00, 0x3D}, {0x00, 0x56}, {0x00, 0x60}, {0x00, 0x6A}},  // F3
-    {{0x00, 0x3E}, {0x00, 0x57}, {0x00, 0x61}, {0x00, 0x6B}},  // F4
-    {{0x00, 0x3F}, {0x00, 0x58}, {0x00, 0x62}, {0x00, 0x6C}},  // F5
-    {{0x00, 0x40}, {0x00, 0x59}, {0x00, 0x63}, {0x00, 0x6D}},  // F6
-    {{0x00, 0x41}, {0x00, 0x5A}, {0x00, 0x64}, {0x00, 0x6E}},  // F7
-    {{0x00, 0x42}, {0x00, 0x5B}, {0x00, 0x65}, {0x00, 0x6F}},  // F8
-    {{0x00, 0x43}, {0x00, 0x5C}, {0x00, 0x66}, {0x00, 0x70}},  // F9
-    {{0x00, 0x44}, {0x00, 0x5D}, {0x00, 0x67}, {0x00, 0x71}},  // F10
-    {{0x00, 0x85}, {0x00, 0x87}, {0x00, 0x89}, {0x00, 0x8B}},  // F11
-    {{0x00, 0x86}, {0x00, 0x88}, {0x00, 0x8A}, {0x00, 0x8C}},  // F12
-    {{0x09, 0x0F}, {0x00, 0x0F}, {0x00, 0x94}, {0x00, 0xA5}},  // Tab (Shift: back tab)
-    {{0x0D, 0x1C}, {0x0D, 0x1C}, {0x0A, 0x1C}, {0x00, 0x1C}},  // Enter
-    {{0x0D, 0xE0}, {0x0D, 0xE0}, {0x0A, 0xE0}, {0x00, 0xA6}},  // keypad Enter
-    {{0x08, 0x0E}, {0x08, 0x0E}, {0x7F, 0x0E}, {0x00, 0x0E}},  // Backspace
-    {{0x1B, 0x01}, {0x1B, 0x01}, {0x1B, 0x01}, {0x00, 0x01}},  // Esc
+constexpr NamedScan named_scans[] = {
+    {pc_scan::home, true},    {pc_scan::up, true},         {pc_scan::page_up, true},
+    {pc_scan::left, true},    {pc_scan::right, true},      {pc_scan::end, true},
+    {pc_scan::down, true},    {pc_scan::page_down, true},  {pc_scan::insert, true},
+    {pc_scan::del, true},     {pc_scan::f1, false},        {pc_scan::f1 + 1, false},
+    {pc_scan::f1 + 2, false}, {pc_scan::f1 + 3, false},    {pc_scan::f1 + 4, false},
+    {pc_scan::f1 + 5, false}, {pc_scan::f1 + 6, false},    {pc_scan::f1 + 7, false},
+    {pc_scan::f1 + 8, false}, {pc_scan::f1 + 9, false},    {pc_scan::f11, false},
+    {pc_scan::f12, false},    {pc_scan::tab, false},       {pc_scan::enter, false},
+    {pc_scan::enter, true},   {pc_scan::backspace, false}, {pc_scan::escape, false},
 };
 
 // Modifier bits as xterm encodes them in a parameter (value - 1).
@@ -112,57 +78,32 @@ unsigned modifiers_of(int parameter) {
     return parameter > 1 ? static_cast<unsigned>(parameter - 1) : 0u;
 }
 
-PcKey named_key(Named key, unsigned modifiers) {
-    const NamedPairs& pairs = named_pairs[static_cast<int>(key)];
+KeyForm form_of(unsigned modifiers) {
     if (modifiers & (alt_bit | meta_bit))
-        return pairs.alt;
+        return KeyForm::alt;
     if (modifiers & ctrl_bit)
-        return pairs.ctrl;
+        return KeyForm::ctrl;
     if (modifiers & shift_bit)
-        return pairs.shift;
-    return pairs.plain;
+        return KeyForm::shift;
+    return KeyForm::plain;
 }
 
-// Alt with a printable character: the key's scan code with character code
-// 0; the top row (digits, minus, equals) has its own codes 0x78 to 0x83.
-// Alt-Space stays a space, as on the PC.
+// Every named key has all four forms.
+PcKey named_key(Named key, unsigned modifiers) {
+    const NamedScan& named = named_scans[static_cast<int>(key)];
+    return pc_key_pair(named.scan, named.extended, form_of(modifiers)).value_or(PcKey{});
+}
+
+// Alt with a printable character: its key's Alt form (the top row has its
+// own codes; Alt-Space stays a space, as on the PC). Every key of the main
+// block has one.
 PcKey alt_key(char32_t character) {
-    if (character == ' ')
-        return {0x20, 0x39};
-    std::uint8_t scan = scan_code_of(character);
-    if (scan >= 0x02 && scan <= 0x0D)
-        scan = static_cast<std::uint8_t>(scan + 0x76);
-    return {0x00, scan};
+    return pc_key_pair(scan_code_of(character), false, KeyForm::alt).value_or(PcKey{});
 }
 
 // Ctrl with a printable character, where the PC has a code for it.
 std::optional<PcKey> ctrl_key(char32_t character) {
-    if ((character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z'))
-        return PcKey{static_cast<std::uint8_t>(character & 0x1F), scan_code_of(character)};
-    switch (character) {
-    case '@':
-    case '2':
-        return PcKey{0x00, 0x03};
-    case '^':
-    case '6':
-        return PcKey{0x1E, 0x07};
-    case '_':
-    case '-':
-        return PcKey{0x1F, 0x0C};
-    case '[':
-    case '{':
-        return PcKey{0x1B, 0x1A};
-    case '\\':
-    case '|':
-        return PcKey{0x1C, 0x2B};
-    case ']':
-    case '}':
-        return PcKey{0x1D, 0x1B};
-    case ' ':
-        return PcKey{0x20, 0x39};
-    default:
-        return std::nullopt;
-    }
+    return pc_key_pair(scan_code_of(character), false, KeyForm::ctrl);
 }
 
 // A key given by its character and xterm modifiers (CSI-u, modifyOtherKeys).
@@ -192,30 +133,6 @@ std::optional<PcKey> character_key(int code, unsigned modifiers) {
     return typed(character);
 }
 
-// A control byte as a key: the Ctrl-letter codes with their letters' scan
-// codes, Tab and Enter as those keys, and NUL as Ctrl-2 (0, 0 would be
-// Ctrl-Break).
-PcKey control_key(std::uint8_t byte) {
-    switch (byte) {
-    case 0x00:
-        return {0x00, 0x03};
-    case 0x09:
-        return named_pairs[static_cast<int>(Named::tab)].plain;
-    case 0x0D:
-        return named_pairs[static_cast<int>(Named::enter)].plain;
-    case 0x1C:
-        return {0x1C, 0x2B};
-    case 0x1D:
-        return {0x1D, 0x1B};
-    case 0x1E:
-        return {0x1E, 0x07};
-    case 0x1F:
-        return {0x1F, 0x0C};
-    default:
-        return {byte, scan_code_of(static_cast<char32_t>('a' + byte - 1))};
-    }
-}
-
 // The key that, with Ctrl, sends this control byte.
 char32_t control_character_key(std::uint8_t byte) {
     switch (byte) {
@@ -234,18 +151,43 @@ char32_t control_character_key(std::uint8_t byte) {
     }
 }
 
+// A control byte as a key: Tab and Enter as those keys, every other one as
+// Ctrl with the key that sends it (NUL as Ctrl-2: 0, 0 would be Ctrl-Break).
+PcKey control_key(std::uint8_t byte) {
+    if (byte == 0x09)
+        return named_key(Named::tab, 0);
+    if (byte == 0x0D)
+        return named_key(Named::enter, 0);
+    return ctrl_key(control_character_key(byte)).value_or(PcKey{});
+}
+
 // The numeric keypad in application mode (ESC O and a letter), as the PC
 // reports those keys with NumLock on.
 struct KeypadKey {
     char final;
-    PcKey key;
+    std::uint8_t scan;
+    bool extended;
+    KeyForm form;  // the digits and the point are the keypad's shifted forms
 };
 constexpr KeypadKey keypad_keys[] = {
-    {'j', {0x2A, 0x37}}, {'k', {0x2B, 0x4E}}, {'l', {0x2C, 0x33}}, {'m', {0x2D, 0x4A}},
-    {'n', {0x2E, 0x53}}, {'o', {0x2F, 0xE0}}, {'p', {0x30, 0x52}}, {'q', {0x31, 0x4F}},
-    {'r', {0x32, 0x50}}, {'s', {0x33, 0x51}}, {'t', {0x34, 0x4B}}, {'u', {0x35, 0x4C}},
-    {'v', {0x36, 0x4D}}, {'w', {0x37, 0x47}}, {'x', {0x38, 0x48}}, {'y', {0x39, 0x49}},
-    {'X', {0x3D, 0x0D}}, {'I', {0x09, 0x0F}},
+    {'j', pc_scan::keypad_star, false, KeyForm::plain},
+    {'k', pc_scan::keypad_plus, false, KeyForm::plain},
+    {'l', 0x33, false, KeyForm::plain},  // the keypad's comma: the main block's
+    {'m', pc_scan::keypad_minus, false, KeyForm::plain},
+    {'n', pc_scan::del, false, KeyForm::shift},
+    {'o', pc_scan::slash, true, KeyForm::plain},
+    {'p', pc_scan::insert, false, KeyForm::shift},
+    {'q', pc_scan::end, false, KeyForm::shift},
+    {'r', pc_scan::down, false, KeyForm::shift},
+    {'s', pc_scan::page_down, false, KeyForm::shift},
+    {'t', pc_scan::left, false, KeyForm::shift},
+    {'u', pc_scan::keypad_5, false, KeyForm::shift},
+    {'v', pc_scan::right, false, KeyForm::shift},
+    {'w', pc_scan::home, false, KeyForm::shift},
+    {'x', pc_scan::up, false, KeyForm::shift},
+    {'y', pc_scan::page_up, false, KeyForm::shift},
+    {'X', 0x0D, false, KeyForm::plain},  // the keypad's =: the main block's
+    {'I', pc_scan::tab, false, KeyForm::plain},
 };
 
 // The keys named by a final letter, in CSI (with parameters 1;m) and SS3 forms.
@@ -382,8 +324,13 @@ void emit_beep(std::vector<KeyEvent>& events) {
 // (alt: the Alt bit of an ESC before it); none for a sequence of no key.
 std::optional<PcKey> csi_key(char final, const Parameters& parameters, unsigned alt) {
     unsigned modifiers = modifiers_of(parameters.value(1, 1)) | alt;
-    if (std::optional<Named> named = lettered_key(final))
+    if (std::optional<Named> named = lettered_key(final)) {
+        // A key's modified form is CSI 1 ; m, m at most 16: anything else
+        // (a cursor report no query awaits, CSI 24 ; 80 R) is no key.
+        if (parameters.count >= 2 && (parameters.value(0, 1) != 1 || parameters.value(1, 1) > 16))
+            return std::nullopt;
         return named_key(*named, modifiers);
+    }
     if (std::optional<Named> arrow = rxvt_arrow(final))
         return named_key(*arrow, shift_bit | alt);
     if (final == 'Z')
@@ -411,10 +358,6 @@ std::optional<PcKey> csi_key(char final, const Parameters& parameters, unsigned 
 
 // No key's sequence is longer; anything longer is dropped at its end.
 constexpr std::size_t longest_sequence = 40;
-
-// What a terminal's report may hold at most, introducer included; anything
-// longer was typed after an Alt key.
-constexpr std::size_t longest_control_string = 1024;
 
 // The introducers of the control strings (OSC, DCS, APC, PM, SOS), which
 // are also Alt with ], P, _, ^ and X.
@@ -453,11 +396,10 @@ void KeyDecoder::elapse(std::chrono::milliseconds idle, std::vector<KeyEvent>& e
     idle_ += idle;
     if (idle_ < escape_timeout)
         return;
-    // A report comes in one burst: one that stopped short of its end was typed.
-    while (state_ == State::control_string)
-        take_as_typed(events);
-    if (!waiting())
+    if (state_ == State::control_string) {
+        control_string_timed_out(events);
         return;
+    }
     // Nothing more came: what waits is all there is.
     bool introducer_only = sequence_.size() == (alt_ ? 3u : 2u);
     if (state_ == State::escape)
@@ -474,6 +416,7 @@ void KeyDecoder::restart() {
     alt_ = false;
     sequence_.clear();
     overlong_ = false;
+    string_escape_ = false;
 }
 
 void KeyDecoder::begin_sequence(State state) { state_ = state; }
@@ -525,12 +468,12 @@ void KeyDecoder::ground(std::uint8_t byte, std::vector<KeyEvent>& events) {
         alt_ = false;
         state_ = State::escape;
     } else if (byte == settings_.erase) {
-        emit(events, named_pairs[static_cast<int>(Named::backspace)].plain);
+        emit(events, named_key(Named::backspace, 0));
     } else if (byte < 0x20) {
         emit(events, control_key(byte));
     } else if (byte == delete_byte) {
         // DEL where Backspace sends ^H: Ctrl-Backspace.
-        emit(events, named_pairs[static_cast<int>(Named::backspace)].ctrl);
+        emit(events, named_key(Named::backspace, ctrl_bit));
     } else if (byte < 0x80) {
         emit(events, typed(byte));
     } else if (!settings_.utf8) {
@@ -615,7 +558,8 @@ void KeyDecoder::in_csi(std::uint8_t byte, std::vector<KeyEvent>& events) {
     }
     if (byte >= 0x20 && byte <= 0x3F) {
         // rxvt ends a key's number with $ (Shift) where xterm would send ~.
-        bool plain_number = !body_empty && sequence_.find_first_not_of("0123456789;", body_start) ==
+        // Only a lone number: CSI Pa ; Ps $ y is a terminal's mode report.
+        bool plain_number = !body_empty && sequence_.find_first_not_of("0123456789", body_start) ==
                                                std::string::npos;
         if (byte == '$' && plain_number) {
             sequence_.push_back(static_cast<char>(byte));
@@ -656,11 +600,18 @@ void KeyDecoder::in_ss3(std::uint8_t byte, std::vector<KeyEvent>& events) {
 }
 
 void KeyDecoder::finish_csi(std::vector<KeyEvent>& events) {
+    char final = sequence_.back();
     if (overlong_) {
+        // A terminal with many features lists them all in its device
+        // attributes: the answer that ends the start-up queries still counts.
+        const std::size_t body_start = alt_ ? 3 : 2;
+        if (final == 'c' && sequence_[body_start] == '?') {
+            events.push_back(KeyEvent{KeyEvent::Kind::device_attributes, {}, 0, 0});
+            reply_expected_ = false;
+        }
         restart();
         return;
     }
-    char final = sequence_.back();
     std::size_t body_start = alt_ ? 3 : 2;
     Parameters parameters = parse_parameters(
         std::string_view(sequence_).substr(body_start, sequence_.size() - body_start - 1));
@@ -675,6 +626,13 @@ void KeyDecoder::finish_csi(std::vector<KeyEvent>& events) {
     if (parameters.marker == '>' && final == 'c' && reply_expected_) {
         events.push_back(KeyEvent{
             KeyEvent::Kind::terminal_type, {}, parameters.value(0, 0), parameters.value(1, 0)});
+        restart();
+        return;
+    }
+    if (parameters.marker == '?' && parameters.intermediates && final == 'y' && reply_expected_ &&
+        parameters.count == 2) {
+        events.push_back(KeyEvent{
+            KeyEvent::Kind::mode_report, {}, parameters.value(0, 0), parameters.value(1, 0)});
         restart();
         return;
     }
@@ -719,7 +677,7 @@ void KeyDecoder::finish_ss3(std::vector<KeyEvent>& events) {
     } else {
         for (const KeypadKey& keypad : keypad_keys)
             if (keypad.final == final)
-                key = keypad.key;
+                key = pc_key_pair(keypad.scan, keypad.extended, keypad.form);
     }
     if (!key) {
         unknown_sequence(events);
@@ -739,18 +697,25 @@ void KeyDecoder::unknown_sequence(std::vector<KeyEvent>& events) {
     restart();
 }
 
+// ---- Control strings (DCS, OSC, APC, PM, SOS) ----------------------------
+//
+// Everything between the introducer and the string terminator is dropped,
+// whatever its length and however many reads bring it: only the first bytes
+// are kept (to read the cursor style's answer), so memory stays bounded. An
+// ESC inside is the string's until the byte after it shows whether it began
+// ST; no byte of the body is ever a key. BEL ends an OSC, as xterm's answers
+// end it.
+
 void KeyDecoder::in_control_string(std::uint8_t byte, std::vector<KeyEvent>& events) {
-    const bool after_escape =
-        sequence_.back() == static_cast<char>(escape_byte) && sequence_.size() > 2;
-    sequence_.push_back(static_cast<char>(byte));
-    // The end of a report: nothing of it is a key.
-    if ((after_escape && byte == '\\') || (byte == 0x07 && sequence_[1] == ']')) {
+    const bool osc = sequence_[1] == ']';
+    const bool terminated = (string_escape_ && byte == '\\') || (osc && byte == 0x07);
+    string_escape_ = !terminated && byte == escape_byte;
+    if (sequence_.size() < longest_sequence)
+        sequence_.push_back(static_cast<char>(byte));
+    else
+        overlong_ = true;
+    if (terminated)
         finish_control_string(events);
-        return;
-    }
-    // An escape inside, or too long for a report: typed keys after all.
-    if ((after_escape && byte != '\\') || sequence_.size() > longest_control_string)
-        take_as_typed(events);
 }
 
 void KeyDecoder::finish_control_string(std::vector<KeyEvent>& events) {
@@ -758,7 +723,7 @@ void KeyDecoder::finish_control_string(std::vector<KeyEvent>& events) {
     constexpr std::string_view valid = "\x1bP1$r";
     constexpr std::string_view style_end = " q\x1b\\";
     std::string_view body = sequence_;
-    if (reply_expected_ && body.starts_with(valid) && body.ends_with(style_end)) {
+    if (!overlong_ && reply_expected_ && body.starts_with(valid) && body.ends_with(style_end)) {
         body = body.substr(valid.size(), body.size() - valid.size() - style_end.size());
         if (body.size() == 1 && body[0] >= '0' && body[0] <= '6')
             events.push_back(KeyEvent{KeyEvent::Kind::cursor_style, {}, body[0] - '0', 0});
@@ -766,12 +731,19 @@ void KeyDecoder::finish_control_string(std::vector<KeyEvent>& events) {
     restart();
 }
 
-void KeyDecoder::take_as_typed(std::vector<KeyEvent>& events) {
-    const std::string bytes = sequence_;
+// No byte came for the escape timeout. The introducer alone was Alt with its
+// key (Alt-P is ESC P); a string that broke off after its first bytes is
+// dropped there, so that whatever is typed after the pause is typed again.
+// The same limit as for every escape sequence: a terminal writes its answer
+// in one go, and a split by the way it travels (ssh, a multiplexer) is far
+// shorter; a human's keys come further apart, so an Esc that happened to
+// precede a letter never holds the typing after it longer than that.
+void KeyDecoder::control_string_timed_out(std::vector<KeyEvent>& events) {
+    const bool introducer_only = sequence_.size() == 2;
+    const std::uint8_t introducer = static_cast<std::uint8_t>(sequence_[1]);
     restart();
-    emit(events, alt_key(static_cast<std::uint8_t>(bytes[1])));
-    for (std::size_t i = 2; i < bytes.size(); ++i)
-        accept(static_cast<std::uint8_t>(bytes[i]), events);
+    if (introducer_only)
+        emit(events, alt_key(introducer));
 }
 
 void KeyDecoder::in_utf8(std::uint8_t byte, std::vector<KeyEvent>& events) {

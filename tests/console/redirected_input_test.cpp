@@ -86,7 +86,7 @@ TEST_F(RedirectedInput, EndOfInputMovesToTheEndOfTheTextAndIsNotIntercepted) {
     EXPECT_EQ(line(), "abcd");
     EXPECT_EQ(line_editor().cursor, 4);
     EXPECT_EQ(display.row_text(7).substr(0, 22), "Input past end of file");
-    EXPECT_FALSE(text_screen().echo_mode);
+    EXPECT_FALSE(line_echo().on);
 
     // Also when it ends while an input converts nothing yet.
     reset_all_records();

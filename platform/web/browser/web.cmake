@@ -13,7 +13,7 @@ set(TORVANEX_WEB_FONT_LICENCE /usr/share/common-licenses/GPL-2 CACHE FILEPATH
 set(web ${CMAKE_SOURCE_DIR}/platform/web/browser)
 file(GLOB web_sources CONFIGURE_DEPENDS
   arithmetic/*.cpp console/*.cpp runtime/*.cpp calculator/*.cpp
-  platform/*.cpp platform/memory/memory_display.cpp platform/web/*.cpp platform/web/browser/*.cpp)
+  platform/*.cpp platform/pc/*.cpp platform/memory/memory_display.cpp platform/web/*.cpp platform/web/browser/*.cpp)
 add_executable(torvanex_web web_main.cpp ${web_sources})
 set_target_properties(torvanex_web PROPERTIES OUTPUT_NAME torvanex SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${TORVANEX_WEB_SITE})
