@@ -7,20 +7,20 @@ MessageId device_error_for_errno(int error) {
     case EACCES:
     case EPERM:
     case EROFS:
-        return 70;
+        return permission_denied_error;
     case ENXIO:
     case ENODEV:
-        return 68;
+        return device_unavailable_error;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-        return 61;
+        return disk_full_error;
 #if EWOULDBLOCK != EAGAIN
     case EWOULDBLOCK:
 #endif
     case EAGAIN:
     case ETIMEDOUT:
-        return 24;
+        return device_timeout_error;
     default:
         return device_io_error;
     }
