@@ -65,7 +65,7 @@ void write_out(const std::string& bytes) {
     if (failure.error == DeviceError::reader_gone)
         end_on_lost_reader();
     const MessageId id = device_error_id(failure.error);
-    const char* text = find_message(static_cast<MessageId>(0x1000 | id));
+    const char* text = message_for(id).text;
     std::string reason = "torvanex: standard output: ";
     reason += text ? text : "Device I/O error";
     reason += " (";
