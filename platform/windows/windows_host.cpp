@@ -1,0 +1,107 @@
+#include "platform/windows/windows_host.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "platform/windows/windows_glyphs.h"
+
+int errno_for_windows_error(DWORD error) {
+    switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_NOT_READY:
+    case ERROR_BAD_UNIT:
+    case ERROR_DEV_NOT_EXIST:
+        return ENXIO;
+    default:
+        return EIO;
+    }
+}
+
+DWORD write_file_fully(HANDLE handle, std::string_view bytes) {
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
+        if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr))
+            return GetLastError();
+        if (written == 0)
+            return ERROR_WRITE_FAULT;  // a handle that takes nothing would loop forever
+        bytes.remove_prefix(written);
+    }
+    return 0;
+}
+
+WindowsHost::~WindowsHost() {
+    if (printer_ != INVALID_HANDLE_VALUE)
+        CloseHandle(printer_);
+}
+
+void WindowsHost::write_handle(DWORD which, std::string_view bytes) {
+    HANDLE handle = GetStdHandle(which);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return;
+    DWORD mode = 0;
+    if (GetConsoleMode(handle, &mode)) {
+        const std::wstring text = console_text(bytes);
+        DWORD written = 0;
+        WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        return;
+    }
+    (void)write_file_fully(handle, bytes);
+}
+
+void WindowsHost::write_stdout(std::string_view bytes) { write_handle(STD_OUTPUT_HANDLE, bytes); }
+
+void WindowsHost::write_stderr(std::string_view bytes) { write_handle(STD_ERROR_HANDLE, bytes); }
+
+InputByte WindowsHost::read_stdin_byte() {
+    if (input_at_ == input_length_) {
+        HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
+        input_at_ = input_length_ = 0;
+        if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+            return {};
+        if (!ReadFile(handle, input_, sizeof input_, &input_length_, nullptr)) {
+            const DWORD error = GetLastError();
+            // A pipe whose writer has gone is the end of the input.
+            if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF)
+                return {};
+            return {-1, errno_for_windows_error(error)};
+        }
+        if (input_length_ == 0)
+            return {};
+    }
+    return {static_cast<unsigned char>(input_[input_at_++]), 0};
+}
+
+int WindowsHost::write_printer(std::string_view bytes) {
+    if (printer_ == INVALID_HANDLE_VALUE) {
+        const DWORD length = GetEnvironmentVariableW(L"TORVANEX_PRINTER", nullptr, 0);
+        if (length == 0)
+            return no_printer;
+        std::wstring path(length, L'\0');
+        path.resize(GetEnvironmentVariableW(L"TORVANEX_PRINTER", path.data(), length));
+        printer_ = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (printer_ == INVALID_HANDLE_VALUE)
+            return errno_for_windows_error(GetLastError());
+    }
+    if (const DWORD error = write_file_fully(printer_, bytes))
+        return errno_for_windows_error(error);
+    return 0;
+}
+
+std::optional<std::string> WindowsHost::environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value)
+        return std::nullopt;
+    return std::string(value);
+}
+
+[[noreturn]] void WindowsHost::end_process(int exit_code) {
+    ExitProcess(static_cast<UINT>(exit_code));
+}
