@@ -3,7 +3,9 @@
 # every test twice: in the normal build and under AddressSanitizer +
 # UndefinedBehaviorSanitizer, then builds and tests the cross builds for other
 # CPUs (`make cross`), then the browser edition (`make test-web`).
-JOBS ?= $(shell nproc)
+# The job count: nproc where it exists (GNU), else POSIX getconf, else the BSDs' sysctl.
+JOBS ?= $(shell nproc 2>/dev/null || getconf _NPROCESSORS_ONLN 2>/dev/null || \
+                sysctl -n hw.ncpu 2>/dev/null || echo 2)
 BUILD := build
 ASAN := build-asan
 PREFIX ?= /usr/local
@@ -12,14 +14,23 @@ DESTDIR ?=
 TEST_OPTIONS := -DTORVANEX_TESTS=ON -DTORVANEX_BENCH=ON
 SANITIZE_OPTIONS := -DTORVANEX_TESTS=ON -DTORVANEX_FUZZ=ON
 
-.PHONY: all deps deps-test program build run test test-normal test-asan long bench \
+.PHONY: all help deps deps-test program build run test test-normal test-asan long bench \
         compare install uninstall package clean cross fuzz web
 
 all: program
 
+# `make help` prints the lines that start with "## ": each target's own line
+# sits above its rule.
+## Targets (GNU make; `gmake` on the BSDs), JOBS=N for the job count:
+help:
+	@sed -n 's/^## //p' $(MAKEFILE_LIST)
+
+## make deps          install the packages the program needs (tools/install-deps.sh)
+
 deps:
 	@bash tools/install-deps.sh build
 
+## make deps-test     the packages of every test stage
 deps-test:
 	@bash tools/install-deps.sh build test bench cross web browser
 
@@ -28,25 +39,30 @@ $(BUILD)/build.ninja:
 
 # The program and its manual page, nothing else (whatever the build folder was
 # configured with).
+## make program       the program and its manual page (the default)
 program: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target torvanex documents
 
+## make run           build the program and start it in this terminal
 run: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target torvanex
 	@$(BUILD)/torvanex
 
 # Everything: the program, the tools, the tests and the benchmarks.
+## make build         the program, the tools, the tests and the benchmarks in build/
 build: deps-test $(BUILD)/build.ninja
 	cmake -S . -B $(BUILD) $(TEST_OPTIONS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Each stage of `make test` in turn, with the time it took.
+# Each stage of `make test` in turn, its output in build/test-logs/STAGE.log;
+# a failing stage shows its failing tests, and the last line is the verdict
+# with each stage's time. A new stage is one more word here.
 TEST_STAGES := build test-normal test-asan cross test-web
+## make test          every stage below in turn, then one line: passed or not, each stage's time
 test:
-	@for stage in $(TEST_STAGES); do start=$$(date +%s); \
-	  $(MAKE) --no-print-directory $$stage || exit 1; \
-	  echo "== make $$stage: $$(( $$(date +%s) - start )) s"; done
+	@MAKE='$(MAKE)' bash tools/test-stages.sh $(BUILD)/test-logs $(TEST_STAGES)
 
+## make test-normal   the normal build's tests (ctest -LE long in build/)
 test-normal: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE long
 
@@ -54,6 +70,7 @@ $(ASAN)/build.ninja:
 	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_COMPILER=clang++ -DTORVANEX_SANITIZE=ON $(SANITIZE_OPTIONS)
 
+## make test-asan     the sanitizer build (build-asan/, clang) and its tests, the fuzzers briefly
 test-asan: deps-test $(ASAN)/build.ninja
 	cmake -S . -B $(ASAN) $(SANITIZE_OPTIONS)
 	cmake --build $(ASAN) -j $(JOBS)
@@ -64,6 +81,7 @@ test-asan: deps-test $(ASAN)/build.ninja
 # program, numconv and the unit tests, run under qemu-user (i686 natively), and
 # their outputs compared byte for byte with the x86-64 build's.
 CROSS_TARGETS := aarch64 s390x i686
+## make cross         the aarch64, s390x and i686 builds, their tests under qemu (cross-ARCH: one)
 cross: $(addprefix cross-,$(CROSS_TARGETS))
 
 cross-%: build
@@ -80,23 +98,28 @@ web-driver:
 	  { echo "tests/web/package-lock.json records a registry address"; exit 1; }
 	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
 
+## make test-web      the browser edition in headless Chromium
 test-web: web build web-driver
 	cd tests/web && node --test --test-concurrency=1 run_web_tests.mjs
 
+## make bench-web     the browser edition's figures
 bench-web: web build web-driver
 	node bench/web_figures.mjs
 
 # The long sweeps (10 million operations per kind, the large corpora).
+## make long          the long sweeps (ctest -L long)
 long: build
 	cd $(BUILD) && ctest --output-on-failure -L long
 
 # Every fuzzer for 10 million executions or 20 minutes, at once, in the
 # sanitizer build; the kept corpora in tests/fuzz/corpus/ take in what is new.
+## make fuzz          every fuzzer for 20 minutes, the kept corpora updated
 fuzz: deps-test $(ASAN)/build.ninja
 	cmake -S . -B $(ASAN) $(SANITIZE_OPTIONS)
 	cmake --build $(ASAN) -j $(JOBS)
 	bash tools/fuzz.sh $(ASAN)
 
+## make bench         the benchmarks
 bench: deps $(BUILD)/build.ninja
 	@bash tools/install-deps.sh bench
 	cmake -S . -B $(BUILD) -DTORVANEX_BENCH=ON
@@ -106,14 +129,17 @@ bench: deps $(BUILD)/build.ninja
 # make install [PREFIX=/usr/local] [DESTDIR=...]: the stripped program, its
 # manual page and the README; make uninstall with the same PREFIX and DESTDIR
 # removes them.
+## make install       install under PREFIX (/usr/local), DESTDIR for a staging folder
 install: program
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+## make uninstall     remove what make install put there (same PREFIX and DESTDIR)
 uninstall: $(BUILD)/build.ninja
 	DESTDIR="$(DESTDIR)" cmake -D PREFIX="$(PREFIX)" -D FILES=$(BUILD)/installed_files.txt \
 	  -P packaging/uninstall.cmake
 
 # torvanex_VERSION_ARCH.deb in the build folder.
+## make package       the Debian package in build/
 package: program
 	@bash tools/install-deps.sh package
 	cd $(BUILD) && cpack
@@ -124,6 +150,7 @@ WEB := build-web
 WEB_BUILD := build-emscripten
 WEB_NODE_PATH := $(firstword $(wildcard /usr/share/nodejs /usr/lib/nodejs))
 
+## make web           the browser edition's static site in build-web/
 web: deps $(BUILD)/build.ninja
 	@bash tools/install-deps.sh web
 	cmake -S . -B $(BUILD) -DTORVANEX_TOOLS=ON
@@ -135,8 +162,10 @@ web: deps $(BUILD)/build.ninja
 
 # Every figure beside its anchor in one run: the table of the figures page
 # (bench/README.md), the web edition's rows included.
+## make compare       every figure beside its anchor (bench/README.md)
 compare: build web web-driver
 	bash bench/compare.sh $(BUILD)
 
+## make clean         remove every build folder
 clean:
 	rm -rf $(BUILD) $(ASAN) $(WEB) $(WEB_BUILD) $(addprefix build-,$(CROSS_TARGETS))

@@ -72,8 +72,13 @@ LimitedDouble ext_scale_to_double(std::uint64_t integer, const ExtendedFactors& 
 }
 
 bool ext_cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
-                        void (*poll)()) {
+                        const SearchPoll& poll) {
     return ON_SELECTED_BACKEND(cube_root_pass(interval, tolerance, target, poll));
+}
+
+void ext_cube_root_search(const CubeRootInterval& interval, double tolerance, double target,
+                          const SearchPoll& poll) {
+    ON_SELECTED_BACKEND(cube_root_search(interval, tolerance, target, poll));
 }
 
 int take_arithmetic_exception() {

@@ -6,6 +6,7 @@
 // becomes a double only through the visible call to_double().
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "arithmetic/x87_format.h"
@@ -85,6 +86,19 @@ struct CubeRootInterval {
     double* midpoint;
 };
 
+// The search's Break poll, run in line: one relaxed load of the pending mark,
+// and a call of taken() only when it reads true. A call for every poll would
+// cost the pass a third of its time; the mark is what the poll itself reads.
+struct SearchPoll {
+    const std::atomic<bool>* pending;
+    void (*taken)();
+
+    void operator()() const {
+        if (pending->load(std::memory_order_relaxed)) [[unlikely]]
+            taken();
+    }
+};
+
 // One pass of the bisection for the cube root of target, as one call:
 //   if |low - high| < tolerance: return false, nothing polled;
 //   poll; midpoint = to_double((low + high) / 2); poll;
@@ -93,10 +107,14 @@ struct CubeRootInterval {
 //   return whether an end changed (a pass that changes nothing ends the search).
 // Every operand is the stored double made extended; the same bits, the same
 // sticky marks and the same stores between the same polls as those operations
-// one by one. poll is a real call, five times in every pass that passes the test;
-// it must not write the interval (the backends may read it before the polls).
+// one by one. taken() must not write the interval (the backends may read it
+// before the polls).
 bool ext_cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
-                        void (*poll)());
+                        const SearchPoll& poll);
+
+// The passes one after another until one returns false: the whole search.
+void ext_cube_root_search(const CubeRootInterval& interval, double tolerance, double target,
+                          const SearchPoll& poll);
 
 // Sticky exception marks of the operations since the last take, as the
 // floating-point support reports them: 0x81 invalid operation, 0x83 division

@@ -649,7 +649,7 @@ struct FiniteOperands {
 template <typename Operands>
 [[gnu::always_inline]] inline bool run_cube_root_pass(const CubeRootInterval& interval,
                                                       double tolerance, double target,
-                                                      void (*poll)()) {
+                                                      SearchPoll poll) {
     const double low = *interval.low;
     const double high = *interval.high;
     const Extended high_x = Operands::extend(high);
@@ -738,10 +738,24 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
 }
 
 bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
-                    void (*poll)()) {
+                    const SearchPoll& poll) {
     if (FiniteOperands::all_finite(*interval.low, *interval.high, tolerance, target)) [[likely]]
         return run_cube_root_pass<FiniteOperands>(interval, tolerance, target, poll);
     return run_cube_root_pass<AnyOperands>(interval, tolerance, target, poll);
+}
+
+void cube_root_search(const CubeRootInterval& interval, double tolerance, double target,
+                      const SearchPoll& poll) {
+    const CubeRootInterval local = interval;
+    const SearchPoll in_line = poll;
+    // Finite ends stay finite: each pass stores a midpoint between them.
+    if (FiniteOperands::all_finite(*local.low, *local.high, tolerance, target)) [[likely]] {
+        while (run_cube_root_pass<FiniteOperands>(local, tolerance, target, in_line)) {
+        }
+        return;
+    }
+    while (cube_root_pass(local, tolerance, target, in_line)) {
+    }
 }
 
 }  // namespace soft_backend

@@ -146,13 +146,14 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
     return {static_cast<double>(v), true};
 }
 
-bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
-                    void (*poll)()) {
-    // Between two polls every value stays on the register stack; only the
-    // doubles cross a poll (t crosses one, spilled by the compiler). Each
-    // double is loaded where the operations one by one would load it, so that
-    // a signaling NaN marks each time; the ends' bits are kept as integers (a
-    // double through the x87 would come back quieted).
+namespace {
+
+// Between two polls every value stays on the register stack; only the
+// doubles cross a poll. Each double is loaded where the operations one by
+// one would load it, so that a signaling NaN marks each time; the ends' bits
+// are kept as integers (a double through the x87 would come back quieted).
+[[gnu::always_inline]] inline bool run_pass(const CubeRootInterval& interval, double tolerance,
+                                            double target, SearchPoll poll) {
     const std::uint64_t low_bits = std::bit_cast<std::uint64_t>(*interval.low);
     const std::uint64_t high_bits = std::bit_cast<std::uint64_t>(*interval.high);
     if (less(__builtin_fabsl(load_double(*interval.low) - load_double(*interval.high)),
@@ -172,6 +173,20 @@ bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double t
     poll();
     // Only the end that took the midpoint can have changed.
     return (below ? low_bits : high_bits) != std::bit_cast<std::uint64_t>(midpoint);
+}
+
+}  // namespace
+
+bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
+                    const SearchPoll& poll) {
+    return run_pass(interval, tolerance, target, poll);
+}
+
+void cube_root_search(const CubeRootInterval& interval, double tolerance, double target,
+                      const SearchPoll& poll) {
+    const CubeRootInterval local = interval;
+    while (run_pass(local, tolerance, target, poll)) {
+    }
 }
 
 }  // namespace x87_backend

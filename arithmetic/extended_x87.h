@@ -25,7 +25,9 @@ int compare(Extended a, Extended b);
 LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& factors,
                               const Extended& limit);
 bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
-                    void (*poll)());
+                    const SearchPoll& poll);
+void cube_root_search(const CubeRootInterval& interval, double tolerance, double target,
+                      const SearchPoll& poll);
 SteppedExtended scale_double(double value, const ExtendedFactors& factors, const Extended& ceiling,
                              const Extended& step);
 }  // namespace x87_backend

@@ -11,15 +11,13 @@ namespace {
 // Past 2^87 the ends become neighbouring doubles that the midpoint rounds back
 // onto; such a pass changes nothing, and neither would any after it, so the
 // search ends there too.
-void bisect(CalculatorVariables& v, double x, void (*poll)()) {
-    const CubeRootInterval interval{&v.low, &v.high, &v.midpoint};
-    while (ext_cube_root_pass(interval, v.tolerance, x, poll)) {
-    }
+void bisect(CalculatorVariables& v, double x, const SearchPoll& poll) {
+    ext_cube_root_search(CubeRootInterval{&v.low, &v.high, &v.midpoint}, v.tolerance, x, poll);
 }
 
 }  // namespace
 
-void search_cube_root(CalculatorVariables& v, void (*poll)()) {
+void search_cube_root(CalculatorVariables& v, const SearchPoll& poll) {
     const double x = v.entered_value;
     const double magnitude = std::fabs(x);
     if (magnitude >= 1 || magnitude == 0) {

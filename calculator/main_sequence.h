@@ -13,6 +13,13 @@ const ModuleHeader& calculator_module();
 // what start_program runs next.
 void install_calculator();
 
-// The code location of a step (its call sites lie just above it).
+// Step 16, the search, as the main sequence runs it (the variables as step 15
+// left them): the benchmarks time it.
+void search_step();
+
+// The code location of a step: each step is 0x20 bytes of code from 0x0030
+// on, and its call sites lie at fixed places within those bytes.
 inline constexpr unsigned short calculator_code_segment = 0x1A2F;
-unsigned short step_code_offset(int step);
+constexpr unsigned short step_code_offset(int step) {
+    return static_cast<unsigned short>(0x0030 + 0x20 * (step - 1));
+}

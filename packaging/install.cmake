@@ -9,6 +9,13 @@ find_program(GZIP_PROGRAM gzip REQUIRED)
 set(documents ${CMAKE_BINARY_DIR}/documents)
 configure_file(${CMAKE_SOURCE_DIR}/doc/torvanex.1.in ${documents}/torvanex.1 @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog ${documents}/changelog COPYONLY)
+# The version is CMake's; the changelog's newest entry must say the same, or
+# the package would contradict --version.
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^torvanex \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog's newest entry is not for version "
+                      "${PROJECT_VERSION} (CMakeLists.txt): add its entry")
+endif()
 
 file(READ ${CMAKE_SOURCE_DIR}/LICENSE licence)
 string(REGEX REPLACE "^MIT License\n\nCopyright \\(c\\) [^\n]*\n\n" "" licence "${licence}")

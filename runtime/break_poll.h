@@ -20,6 +20,11 @@ inline void poll_break() {
         break_poll_detail::poll_break_slow();
 }
 
+// poll_break() in its two halves, for a loop that makes the test in line
+// itself (the search): the mark it reads, and what it calls when the mark is set.
+inline const std::atomic<bool>& break_pending_mark() { return break_poll_detail::attention; }
+inline void take_pending_break() { break_poll_detail::poll_break_slow(); }
+
 // The poll of a key wait that ends the program its own way: acts on the pause
 // and printer-echo keys as poll_break does, and returns true where poll_break
 // would stop (the stop is taken). The line editor's wait uses it, where a stop

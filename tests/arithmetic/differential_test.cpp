@@ -2,6 +2,7 @@
 // every pair of a table of edge values, then seeded random operands shaped to
 // reach the hard cases (ties, carries, cancellation, far exponents, the edges
 // of the double range, every operand class).
+#include <atomic>
 #include <bit>
 #include <cinttypes>
 #include <cmath>
@@ -643,8 +644,10 @@ PassSnapshot snapshot() {
 }
 
 void snapshot_poll() { pass_variables.snapshots->push_back(snapshot()); }
+// A mark that stays set: every poll takes a snapshot.
+const std::atomic<bool> always_pending{true};
 
-using PassFunction = bool (*)(const CubeRootInterval&, double, double, void (*)());
+using PassFunction = bool (*)(const CubeRootInterval&, double, double, const SearchPoll&);
 
 PassRecord record_pass(PassFunction pass, const PassOperands& x) {
     PassRecord record;
@@ -653,7 +656,8 @@ PassRecord record_pass(PassFunction pass, const PassOperands& x) {
     pass_variables = {x.low, x.high, 0.5, &record.snapshots};
     const CubeRootInterval interval{&pass_variables.low, &pass_variables.high,
                                     &pass_variables.midpoint};
-    record.another_pass = pass(interval, x.tolerance, x.target, snapshot_poll);
+    record.another_pass =
+        pass(interval, x.tolerance, x.target, SearchPoll{&always_pending, snapshot_poll});
     record.snapshots.push_back(snapshot());
     return record;
 }
@@ -663,7 +667,8 @@ template <Extended (*from_double)(double), Extended (*add)(Extended, Extended),
           Extended (*sub)(Extended, Extended), Extended (*mul)(Extended, Extended),
           Extended (*div)(Extended, Extended), int (*compare)(Extended, Extended),
           double (*to_double)(Extended)>
-bool pass_one_by_one(const CubeRootInterval& v, double tolerance, double target, void (*poll)()) {
+bool pass_one_by_one(const CubeRootInterval& v, double tolerance, double target,
+                     const SearchPoll& poll) {
     const Extended two = from_double(2);
     const Extended zero = from_double(0);
     const Extended width = ext_abs(sub(from_double(*v.low), from_double(*v.high)));

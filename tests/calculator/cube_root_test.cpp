@@ -1,3 +1,4 @@
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,8 @@ namespace {
 
 int polls = 0;
 void count_poll() { ++polls; }
+// A mark that stays set: every poll calls count_poll.
+const std::atomic<bool> always_pending{true};
 
 struct SearchOutcome {
     int passes;
@@ -28,7 +31,7 @@ SearchOutcome search(double x) {
     v.low = 0;
     v.high = x;
     polls = 0;
-    search_cube_root(v, count_poll);
+    search_cube_root(v, SearchPoll{&always_pending, count_poll});
     EXPECT_EQ(polls % 5, 0) << "every pass polls five times";
     return {polls / 5, v.midpoint};
 }

@@ -15,7 +15,7 @@ ninja -C "$work/build" -t targets all | sed 's/:.*//' > "$work/targets"
 for target in torvanex documents; do
     grep -qx "$target" "$work/targets" || fail "no target $target"
 done
-for target in unit_tests benchmarks numconv pty_bytes line_editor_fuzz; do
+for target in unit_tests arithmetic_tests test_support benchmarks numconv pty_bytes line_editor_fuzz; do
     grep -qx "$target" "$work/targets" && fail "the program's build has the target $target"
 done
 
