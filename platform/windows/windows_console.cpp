@@ -33,7 +33,8 @@ WindowsConsole::WindowsConsole() {
     input_ = console_handle(STD_INPUT_HANDLE, input_mode_);
     output_ = console_handle(STD_OUTPUT_HANDLE, output_mode_);
     if (has_output()) {
-        if (!GetConsoleScreenBufferInfo(output_, &buffer_) || !GetConsoleCursorInfo(output_, &cursor_))
+        if (!GetConsoleScreenBufferInfo(output_, &buffer_) ||
+            !GetConsoleCursorInfo(output_, &cursor_))
             output_ = INVALID_HANDLE_VALUE;
     }
 }

@@ -32,9 +32,8 @@ DWORD cursor_size(CursorShape shape) {
 }  // namespace
 
 WindowsDisplay::WindowsDisplay(WindowsConsole& console)
-    : MemoryDisplay(geometry(console).columns, geometry(console).rows),
-      console_(console), window_columns_(console.window_columns()),
-      window_rows_(console.window_rows()) {
+    : MemoryDisplay(geometry(console).columns, geometry(console).rows), console_(console),
+      window_columns_(console.window_columns()), window_rows_(console.window_rows()) {
     if (!console.has_output())
         return;
     if (window_columns_ < 40)
@@ -123,8 +122,8 @@ void WindowsDisplay::present() {
         SMALL_RECT region{origin.X, static_cast<SHORT>(origin.Y + row - 1),
                           static_cast<SHORT>(origin.X + columns - 1),
                           static_cast<SHORT>(origin.Y + row - 1)};
-        WriteConsoleOutputW(console_.output(), line.data(), {static_cast<SHORT>(columns), 1}, {0, 0},
-                            &region);
+        WriteConsoleOutputW(console_.output(), line.data(), {static_cast<SHORT>(columns), 1},
+                            {0, 0}, &region);
     }
     if (blinking && !blinking_)
         next_blink_ = GetTickCount64() + blink_phase_ms;
@@ -140,9 +139,8 @@ void WindowsDisplay::present() {
     if (!cursor_shown_once_ || now.row != shown_cursor_.row || now.column != shown_cursor_.column) {
         const int row = std::clamp(now.row, 1, rows);
         const int column = std::clamp(now.column, 1, columns);
-        SetConsoleCursorPosition(console_.output(),
-                                 {static_cast<SHORT>(origin.X + column - 1),
-                                  static_cast<SHORT>(origin.Y + row - 1)});
+        SetConsoleCursorPosition(console_.output(), {static_cast<SHORT>(origin.X + column - 1),
+                                                     static_cast<SHORT>(origin.Y + row - 1)});
     }
     shown_cursor_ = now;
     cursor_shown_once_ = true;

@@ -27,9 +27,7 @@ struct ReverseTable {
 
 }  // namespace
 
-wchar_t console_glyph(std::uint8_t byte) {
-    return static_cast<wchar_t>(cp437_code_point(byte));
-}
+wchar_t console_glyph(std::uint8_t byte) { return static_cast<wchar_t>(cp437_code_point(byte)); }
 
 std::wstring console_text(std::string_view bytes) {
     std::wstring text;

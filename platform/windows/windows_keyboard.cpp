@@ -3,8 +3,7 @@
 #include <vector>
 
 ConsoleKeyEvents::ConsoleKeyEvents(WindowsConsole& console, WindowsDisplay& display)
-    : console_(console), display_(display),
-      signal_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+    : console_(console), display_(display), signal_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
     ended_ = !console.has_input();
 }
 

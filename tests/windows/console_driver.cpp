@@ -119,17 +119,28 @@ struct NamedKey {
     wchar_t character;
 };
 constexpr NamedKey named_keys[] = {
-    {"Escape", VK_ESCAPE, 0x01, false, 27},  {"Backspace", VK_BACK, 0x0E, false, 8},
-    {"Tab", VK_TAB, 0x0F, false, 9},         {"Enter", VK_RETURN, 0x1C, false, 13},
-    {"Control", VK_CONTROL, 0x1D, false, 0}, {"Shift", VK_SHIFT, 0x2A, false, 0},
-    {"Alt", VK_MENU, 0x38, false, 0},        {"Space", VK_SPACE, 0x39, false, ' '},
-    {"CapsLock", VK_CAPITAL, 0x3A, false, 0}, {"NumLock", VK_NUMLOCK, 0x45, true, 0},
-    {"ScrollLock", VK_SCROLL, 0x46, false, 0}, {"Home", VK_HOME, 0x47, true, 0},
-    {"ArrowUp", VK_UP, 0x48, true, 0},       {"PageUp", VK_PRIOR, 0x49, true, 0},
-    {"ArrowLeft", VK_LEFT, 0x4B, true, 0},   {"ArrowRight", VK_RIGHT, 0x4D, true, 0},
-    {"End", VK_END, 0x4F, true, 0},          {"ArrowDown", VK_DOWN, 0x50, true, 0},
-    {"PageDown", VK_NEXT, 0x51, true, 0},    {"Insert", VK_INSERT, 0x52, true, 0},
-    {"Delete", VK_DELETE, 0x53, true, 0},    {"PrintScreen", VK_SNAPSHOT, 0x37, true, 0},
+    {"Escape", VK_ESCAPE, 0x01, false, 27},
+    {"Backspace", VK_BACK, 0x0E, false, 8},
+    {"Tab", VK_TAB, 0x0F, false, 9},
+    {"Enter", VK_RETURN, 0x1C, false, 13},
+    {"Control", VK_CONTROL, 0x1D, false, 0},
+    {"Shift", VK_SHIFT, 0x2A, false, 0},
+    {"Alt", VK_MENU, 0x38, false, 0},
+    {"Space", VK_SPACE, 0x39, false, ' '},
+    {"CapsLock", VK_CAPITAL, 0x3A, false, 0},
+    {"NumLock", VK_NUMLOCK, 0x45, true, 0},
+    {"ScrollLock", VK_SCROLL, 0x46, false, 0},
+    {"Home", VK_HOME, 0x47, true, 0},
+    {"ArrowUp", VK_UP, 0x48, true, 0},
+    {"PageUp", VK_PRIOR, 0x49, true, 0},
+    {"ArrowLeft", VK_LEFT, 0x4B, true, 0},
+    {"ArrowRight", VK_RIGHT, 0x4D, true, 0},
+    {"End", VK_END, 0x4F, true, 0},
+    {"ArrowDown", VK_DOWN, 0x50, true, 0},
+    {"PageDown", VK_NEXT, 0x51, true, 0},
+    {"Insert", VK_INSERT, 0x52, true, 0},
+    {"Delete", VK_DELETE, 0x53, true, 0},
+    {"PrintScreen", VK_SNAPSHOT, 0x37, true, 0},
     // Pause is not enhanced; with Ctrl the console gives Break as VK_CANCEL.
     {"Pause", VK_PAUSE, 0x45, false, 0},
 };
@@ -200,8 +211,8 @@ struct Typist {
             return false;
         const SHORT scanned = VkKeyScanW(static_cast<wchar_t>(c));
         const WORD virtual_key = scanned == -1 ? 0 : static_cast<WORD>(scanned & 0xFF);
-        const bool shifted = std::strchr("~!@#$%^&*()_+{}|:\"<>?", c) != nullptr ||
-                             (c >= 'A' && c <= 'Z');
+        const bool shifted =
+            std::strchr("~!@#$%^&*()_+{}|:\"<>?", c) != nullptr || (c >= 'A' && c <= 'Z');
         const bool shift_added = shifted && !(held & SHIFT_PRESSED);
         if (shift_added)
             modifier("Shift", true);
@@ -315,7 +326,8 @@ std::string difference(const Screen& want, const Seen& seen, bool ended) {
     for (int row = 0; row < want.height; ++row) {
         for (int column = 0; column < want.width; ++column) {
             const std::size_t at = static_cast<std::size_t>(row * want.width + column);
-            const CHAR_INFO& cell = seen.cells[static_cast<std::size_t>(row * seen.columns + column)];
+            const CHAR_INFO& cell =
+                seen.cells[static_cast<std::size_t>(row * seen.columns + column)];
             if (cell_matches(want.characters[at], want.attributes[at], cell))
                 continue;
             if (++wrong <= 12) {
@@ -333,9 +345,9 @@ std::string difference(const Screen& want, const Seen& seen, bool ended) {
     if (!ended) {
         if (want.cursor_visible != seen.cursor_visible)
             out << "cursor visible: want " << want.cursor_visible << "\n";
-        else if (want.cursor_visible && (want.cursor_row != seen.cursor_row ||
-                                         want.cursor_column != seen.cursor_column ||
-                                         size_for_shape(want.cursor_shape) != seen.cursor_size))
+        else if (want.cursor_visible &&
+                 (want.cursor_row != seen.cursor_row || want.cursor_column != seen.cursor_column ||
+                  size_for_shape(want.cursor_shape) != seen.cursor_size))
             out << "cursor: want " << want.cursor_row << "," << want.cursor_column << " "
                 << want.cursor_shape << "; console has " << seen.cursor_row << ","
                 << seen.cursor_column << " size " << seen.cursor_size << "\n";
@@ -351,8 +363,8 @@ std::string text_of(const Seen& seen) {
     for (int row = 0; row < seen.rows; ++row) {
         std::string line;
         for (int column = 0; column < seen.columns; ++column) {
-            const wchar_t c = seen.cells[static_cast<std::size_t>(row * seen.columns + column)]
-                                  .Char.UnicodeChar;
+            const wchar_t c =
+                seen.cells[static_cast<std::size_t>(row * seen.columns + column)].Char.UnicodeChar;
             line += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
         }
         line.erase(line.find_last_not_of(' ') + 1);
@@ -361,9 +373,7 @@ std::string text_of(const Seen& seen) {
     return out;
 }
 
-std::wstring wide(const std::string& text) {
-    return std::wstring(text.begin(), text.end());
-}
+std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -412,10 +422,12 @@ int main(int argc, char** argv) {
     if (screens.empty())
         return finish(report, false, "no screens in " + reference + "\n");
 
-    HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE input =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE output =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (input == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE)
         return finish(report, false, "no console (run me in a terminal)\n");
 
@@ -475,7 +487,8 @@ int main(int argc, char** argv) {
     if (failure.empty() && !printer_file.empty()) {
         const std::string printed = read_file(printer_file);
         if (printed != screens.back().printer)
-            failure = "the printer has \"" + printed + "\", want \"" + screens.back().printer + "\"\n";
+            failure =
+                "the printer has \"" + printed + "\", want \"" + screens.back().printer + "\"\n";
     }
     if (WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0)
         TerminateProcess(process.hProcess, 99);
