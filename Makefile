@@ -10,6 +10,10 @@ BUILD := build
 ASAN := build-asan
 PREFIX ?= /usr/local
 DESTDIR ?=
+# The packages each target needs, installed when missing on Debian and Ubuntu
+# (tools/install-deps.sh); elsewhere it says what to install, and DEPS=no skips it.
+DEPS ?= yes
+INSTALL_DEPS := $(if $(filter no,$(DEPS)),: skipped:,bash tools/install-deps.sh)
 # What the test builds add to the program; tools/install-deps.sh brings their packages.
 TEST_OPTIONS := -DTORVANEX_TESTS=ON -DTORVANEX_BENCH=ON
 SANITIZE_OPTIONS := -DTORVANEX_TESTS=ON -DTORVANEX_FUZZ=ON
@@ -21,18 +25,18 @@ all: program
 
 # `make help` prints the lines that start with "## ": each target's own line
 # sits above its rule.
-## Targets (GNU make; `gmake` on the BSDs), JOBS=N for the job count:
+## Targets (GNU make; `gmake` on the BSDs), JOBS=N for the job count, DEPS=no to install nothing:
 help:
 	@sed -n 's/^## //p' $(MAKEFILE_LIST)
 
 ## make deps          install the packages the program needs (tools/install-deps.sh)
 
 deps:
-	@bash tools/install-deps.sh build
+	@$(INSTALL_DEPS) build
 
 ## make deps-test     the packages of every test stage
 deps-test:
-	@bash tools/install-deps.sh build test bench cross web browser windows
+	@$(INSTALL_DEPS) build test bench cross web browser windows
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -93,7 +97,7 @@ cross-%: build
 # `make bench-web` measures its figures (bench/web_figures.mjs).
 .PHONY: test-web bench-web web-driver
 web-driver:
-	@bash tools/install-deps.sh browser
+	@$(INSTALL_DEPS) browser
 	@! grep -q '"resolved": "http' tests/web/package-lock.json || \
 	  { echo "tests/web/package-lock.json records a registry address"; exit 1; }
 	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
@@ -121,7 +125,7 @@ fuzz: deps-test $(ASAN)/build.ninja
 
 ## make bench         the benchmarks
 bench: deps $(BUILD)/build.ninja
-	@bash tools/install-deps.sh bench
+	@$(INSTALL_DEPS) bench
 	cmake -S . -B $(BUILD) -DTORVANEX_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	$(BUILD)/benchmarks
@@ -141,7 +145,7 @@ uninstall: $(BUILD)/build.ninja
 # torvanex_VERSION_ARCH.deb in the build folder.
 ## make package       the Debian package in build/
 package: program
-	@bash tools/install-deps.sh package
+	@$(INSTALL_DEPS) package
 	cd $(BUILD) && cpack
 
 # The browser edition: the static site in build-web/, built with Debian's
@@ -152,7 +156,7 @@ WEB_NODE_PATH := $(firstword $(wildcard /usr/share/nodejs /usr/lib/nodejs))
 
 ## make web           the browser edition's static site in build-web/
 web: deps $(BUILD)/build.ninja
-	@bash tools/install-deps.sh web
+	@$(INSTALL_DEPS) web
 	cmake -S . -B $(BUILD) -DTORVANEX_TOOLS=ON
 	cmake --build $(BUILD) -j $(JOBS) --target web_font
 	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja \
@@ -173,7 +177,7 @@ WINDOWS := build-windows
 .PHONY: windows test-windows
 ## make windows       the Windows console edition in build-windows/ (torvanex.exe and its zip)
 windows:
-	@bash tools/install-deps.sh build windows
+	@$(INSTALL_DEPS) build windows
 	@[ -f $(WINDOWS)/build.ninja ] || cmake -S . -B $(WINDOWS) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
 	  -DCMAKE_TOOLCHAIN_FILE=$(abspath tools/windows/toolchain.cmake) -DTORVANEX_TESTS=ON

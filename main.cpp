@@ -40,6 +40,9 @@ const TerminalSignalHooks terminal_hooks{
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything opens a descriptor, the wake pipes included.
+    const ClosedDescriptors closed = reopen_closed_standard_descriptors();
+
     // --help, --version and wrong arguments: answered before anything touches
     // the terminal or standard input.
     const char* const* arguments = argc > 0 ? argv + 1 : argv;
@@ -53,7 +56,7 @@ int main(int argc, char** argv) {
     set_posix_terminal(&terminal);
     static PosixDisplay display(terminal);
     static PosixKeyboard keyboard(terminal);
-    static PosixHost host;
+    static PosixHost host(closed);
     add_keyboard_modes(display);
     // The start-up queries wait for the terminal's answers at most this long.
     display.set_terminal_query(

@@ -6,7 +6,7 @@ each printed shortest (the fewest digits that read back to it) and with 17
 significant digits, then 100,000 decimal strings of 1 to 19 digits, a point
 somewhere or none, an exponent from -30 to 30, a quarter of them negative.
 
-Usage: bench/make_corpus.py [SEED] > corpus.txt   (default seed 2027)
+Usage: bench/make_corpus.py [SEED [FILE]]   (default seed 2027; standard output)
 """
 import random
 import struct
@@ -31,4 +31,9 @@ for _ in range(100000):
         digits = digits[:point] + "." + digits[point:]
     sign = "-" if rng.random() < 0.25 else ""
     out.append(f"{sign}{digits}E{rng.randint(-30, 30)}")
-sys.stdout.write("\n".join(out) + "\n")
+text = "\n".join(out) + "\n"
+if len(sys.argv) > 2:
+    with open(sys.argv[2], "w") as file:
+        file.write(text)
+else:
+    sys.stdout.write(text)

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,30 +32,14 @@ enum class Printer { ours_hardware, ours_software, snprintf, to_chars };
 
 std::vector<std::string> short_texts() { return {"27", "2.7E+25", "-.5"}; }
 
-// Decimal texts of 1 to 17 digits with a point somewhere, half of them with
-// an exponent, all within the range of doubles.
-std::vector<std::string> random_texts() {
-    std::mt19937_64 random(12345);
+// The corpus of bench/make_corpus.py (seed 2027), which the build writes:
+// random doubles printed shortest and with 17 digits, and decimal strings of
+// 1 to 19 digits with exponents from -30 to 30.
+std::vector<std::string> corpus_texts() {
     std::vector<std::string> texts;
-    texts.reserve(100000);
-    for (int i = 0; i < 100000; ++i) {
-        std::string text;
-        if (random() % 4 == 0)
-            text += '-';
-        int digits = 1 + static_cast<int>(random() % 17);
-        int point = static_cast<int>(random() % (digits + 1));
-        for (int d = 0; d < digits; ++d) {
-            if (d == point)
-                text += '.';
-            text += static_cast<char>('0' + random() % 10);
-        }
-        if (random() % 2 == 0) {
-            int exponent = static_cast<int>(random() % 560) - 280;
-            text += 'E';
-            text += std::to_string(exponent);
-        }
-        texts.push_back(text);
-    }
+    std::ifstream file(TORVANEX_CONVERSION_CORPUS);
+    for (std::string line; std::getline(file, line);)
+        texts.push_back(line);
     return texts;
 }
 
@@ -133,7 +118,11 @@ void BM_ConvertShort(benchmark::State& state, Converter converter) {
 }
 
 void BM_ConvertRandom(benchmark::State& state, Converter converter) {
-    static const std::vector<std::string> texts = random_texts();
+    static const std::vector<std::string> texts = corpus_texts();
+    if (texts.size() != 300000) {
+        state.SkipWithError("no corpus: build the conversion_corpus target");
+        return;
+    }
     run_conversion(state, converter, texts);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/codes.h"
 #include "console/key_table.h"
 #include "console/text_screen.h"
 #include "console/write_char.h"
@@ -26,8 +27,8 @@ bool wrap_pending() {
 // One byte of the line. In echo mode a lone 255 only marks the next byte, so
 // the byte 255 itself goes out twice.
 void echo_byte(std::uint8_t code) {
-    if (code == 255)
-        write_char(255);
+    if (code == byte_of(ControlCode::echo_marker))
+        write_char(code);
     write_char(code);
 }
 
@@ -272,33 +273,34 @@ void delete_character() {
 }
 
 struct EditAction {
-    std::uint8_t code;
+    EditCode code;
     bool insert_off;  // insert mode is switched off before the action
     void (*perform)();
 };
 
+// The edit codes that act; the key table's other edit codes beep.
 // clang-format off
 constexpr EditAction edit_actions[] = {
-    {2,   true,  word_left         },
-    {3,   true,  stop              },
-    {5,   true,  erase_to_end      },
-    {6,   true,  word_right        },
-    {10,  true,  do_nothing        },
-    {11,  true,  move_home         },
-    {13,  true,  enter             },
-    {14,  true,  move_to_end       },
-    {21,  true,  erase_line        },
-    {28,  true,  move_right        },
-    {29,  true,  move_left         },
-    {8,   false, backspace         },
-    {9,   false, tab               },
-    {18,  false, toggle_insert_mode},
-    {20,  false, toggle_label_row  },
-    {127, false, delete_character  },
+    {EditCode::word_left,    true,  word_left         },
+    {EditCode::stop,         true,  stop              },
+    {EditCode::erase_to_end, true,  erase_to_end      },
+    {EditCode::word_right,   true,  word_right        },
+    {EditCode::no_op,        true,  do_nothing        },
+    {EditCode::home,         true,  move_home         },
+    {EditCode::enter,        true,  enter             },
+    {EditCode::end,          true,  move_to_end       },
+    {EditCode::erase_line,   true,  erase_line        },
+    {EditCode::right,        true,  move_right        },
+    {EditCode::left,         true,  move_left         },
+    {EditCode::backspace,    false, backspace         },
+    {EditCode::tab,          false, tab               },
+    {EditCode::insert_mode,  false, toggle_insert_mode},
+    {EditCode::key_labels,   false, toggle_label_row  },
+    {EditCode::delete_at,    false, delete_character  },
 };
 // clang-format on
 
-void perform_edit(std::uint8_t code) {
+void perform_edit(EditCode code) {
     for (const EditAction& action : edit_actions) {
         if (action.code == code) {
             if (action.insert_off)
@@ -313,7 +315,7 @@ void perform_edit(std::uint8_t code) {
 void act_on(KeyMeaning key) {
     switch (key.action) {
     case KeyAction::typed:
-        add_pending(key.code);
+        add_pending(key.character);
         break;
     case KeyAction::beep:
         enter_pending();
@@ -324,7 +326,7 @@ void act_on(KeyMeaning key) {
         break;
     case KeyAction::edit:
         enter_pending();
-        perform_edit(key.code);
+        perform_edit(key.edit);
         break;
     case KeyAction::nothing:
         break;
@@ -379,7 +381,7 @@ KeyMeaning next_input_byte() {
     // before the byte, or the end of input, that ended it, and acts as the
     // stop key typed here.
     if (take_break_events())
-        return translate_control_code(3);
+        return edit_key(EditCode::stop);
     if (input.error != 0) {
         leave_line();
         raise_error(device_error_for_errno(input.error));
@@ -390,12 +392,12 @@ KeyMeaning next_input_byte() {
     const bool after_carriage_return = editor.after_carriage_return;
     editor.after_carriage_return = byte == 13;
     if (byte == 10)
-        return after_carriage_return ? KeyMeaning{} : KeyMeaning{KeyAction::edit, 13};
+        return after_carriage_return ? KeyMeaning{} : edit_key(EditCode::enter);
     if (byte == 0)
-        return {KeyAction::typed, 254};
+        return typed_key(254);
     if (byte < 32)
         return translate_control_code(byte);
-    return {KeyAction::typed, byte};
+    return typed_key(byte);
 }
 
 struct EchoModeScope {

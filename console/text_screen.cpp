@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "console/text_screen_internal.h"
+#include "console/write_char.h"
 #include "platform/platform.h"
 #include "runtime/raise_error.h"
 #include "runtime/run_state.h"
@@ -187,7 +188,7 @@ void hide_cursor() {
 
 void beep() {
     if (run_state().stdout_redirected)
-        platform().host->write_stdout("\a");
+        write_standard_output("\a");
     else
         display().beep();
 }

@@ -3,13 +3,18 @@
 // of the text window, the owed wrap, echo mode, the redirected standard output
 // and the printer echo.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "console/text_screen.h"
 #include "console/text_screen_internal.h"
 #include "console/write_char.h"
 #include "platform/platform.h"
+#include "runtime/break_poll.h"
 #include "runtime/device_errors.h"
+#include "runtime/end_road.h"
+#include "runtime/message_table.h"
 #include "runtime/raise_error.h"
 #include "runtime/run_state.h"
 
@@ -60,13 +65,20 @@ bool printer_takes_output() {
 }
 
 // After the screen has its bytes: a missing printer is "Device I/O error",
-// any other failure the error of its errno.
+// any other failure the error of its errno. A printer that takes nothing
+// gives way to a pending stop: the Break ends the run, not the wait.
 void send_to_printer(std::string_view bytes) {
     if (bytes.empty())
         return;
-    const int failure = platform().host->write_printer(bytes);
+    Host& host = *platform().host;
+    host.watch_for_stop(stop_event_recorded);
+    const int failure = host.write_printer(bytes);
     if (failure == Host::no_printer)
         raise_error(device_io_error);
+    if (failure == Host::printer_stopped) {
+        poll_break();
+        raise_error(device_error_for_errno(EAGAIN));  // the stop was not the poll's to take
+    }
     if (failure != 0)
         raise_error(device_error_for_errno(failure));
 }
@@ -255,16 +267,39 @@ void to_standard_output(std::uint8_t code, std::string& out) {
         count_output_column(screen.output_column + 1);
 }
 
+// The transcript cannot be written: the run ends. A reader that went away
+// ends it quietly, as a filter ends; any other failure is reported as the
+// device error it is. That report goes to standard output too, which most
+// likely takes it no better, so its reason goes to standard error as well.
+[[noreturn]] void standard_output_failed(int error) {
+    if (error == EPIPE)
+        end_on_lost_reader();
+    const MessageId id = device_error_for_errno(error);
+    const char* text = find_message(static_cast<MessageId>(0x1000 | id));
+    std::string reason = "torvanex: standard output: ";
+    reason += text ? text : "Device I/O error";
+    reason += " (";
+    reason += std::strerror(error);
+    reason += ")\n";
+    platform().host->write_stderr(reason);
+    raise_error(id);
+}
+
 bool goes_to_standard_output() { return run_state().stdout_redirected && !editing_echo(); }
 
 }  // namespace
+
+void write_standard_output(std::string_view bytes) {
+    if (const int failure = platform().host->write_stdout(bytes); failure != 0)
+        standard_output_failed(failure);
+}
 
 void write_char(std::uint8_t code) {
     std::string bytes;
     if (goes_to_standard_output()) {
         to_standard_output(code, bytes);
         if (!bytes.empty())
-            platform().host->write_stdout(bytes);
+            write_standard_output(bytes);
     } else {
         take_over_screen();
         write_on_display(code, bytes);
@@ -289,7 +324,7 @@ void write_text(std::string_view text) {
         for (std::size_t i = 0; i < count; ++i)
             to_standard_output(bytes[i], out);
         if (!out.empty())
-            platform().host->write_stdout(out);
+            write_standard_output(out);
         return;
     }
     if (count == 0)

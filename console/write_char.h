@@ -11,3 +11,8 @@ void write_char(std::uint8_t code);
 // characters go into the cells one row piece at a time.
 void write_text(std::string_view text);
 void new_line();
+
+// Bytes of the transcript to a redirected standard output. A failed write
+// ends the run: a reader that went away quietly, any other failure as the
+// device error of its errno (61 "Disk full" for a full disk), reported.
+void write_standard_output(std::string_view bytes);

@@ -1,5 +1,5 @@
 # What `cmake --install` (and `make install`) puts in place: the program, stripped,
-# its manual page and the README; the Debian package adds its copyright file and
+# its manual page, the README and the licence; the Debian package adds its copyright file and
 # changelog. `make package` builds the package with CPack.
 include(GNUInstallDirs)
 
@@ -35,12 +35,20 @@ add_custom_target(documents ALL DEPENDS ${documents}/torvanex.1.gz ${documents}/
 # --- The files.
 install(TARGETS torvanex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 # Stripped however it is installed (cmake --install, make install, the package).
+# The GNU-style strips (binutils', LLVM's, FreeBSD's elftoolchain) also drop the
+# compiler's notes, as Debian's packaging does; any other (macOS's, which
+# refuses those options) strips with its own defaults.
 if(CMAKE_STRIP)
+  execute_process(COMMAND ${CMAKE_STRIP} --version OUTPUT_VARIABLE strip_version
+                  ERROR_QUIET RESULT_VARIABLE strip_version_status)
+  set(strip_options "")
+  if(strip_version_status EQUAL 0 AND strip_version MATCHES "GNU|LLVM|elftoolchain")
+    set(strip_options "--remove-section=.comment --remove-section=.note")
+  endif()
   install(CODE "
     set(torvanex_installed \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/torvanex\")
     execute_process(
-      COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-              \"\${torvanex_installed}\"
+      COMMAND \"${CMAKE_STRIP}\" ${strip_options} \"\${torvanex_installed}\"
       RESULT_VARIABLE torvanex_strip_status)
     if(NOT torvanex_strip_status EQUAL 0)
       message(FATAL_ERROR \"could not strip \${torvanex_installed}\")
@@ -50,6 +58,10 @@ install(FILES ${documents}/torvanex.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man
         COMPONENT program)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT program)
+# The licence beside the README; the package has it as its copyright file
+# instead, as Debian wants it once.
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        COMPONENT licence)
 install(FILES ${documents}/copyright ${documents}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 
@@ -58,7 +70,8 @@ install(FILES ${documents}/copyright ${documents}/changelog.gz
 file(WRITE ${CMAKE_BINARY_DIR}/installed_files.txt
      "${CMAKE_INSTALL_BINDIR}/torvanex\n"
      "${CMAKE_INSTALL_MANDIR}/man1/torvanex.1.gz\n"
-     "${CMAKE_INSTALL_DOCDIR}/README.md\n")
+     "${CMAKE_INSTALL_DOCDIR}/README.md\n"
+     "${CMAKE_INSTALL_DOCDIR}/LICENSE\n")
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -D PREFIX=${CMAKE_INSTALL_PREFIX}
           -D FILES=${CMAKE_BINARY_DIR}/installed_files.txt

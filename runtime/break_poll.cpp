@@ -231,6 +231,8 @@ void break_poll_detail::poll_break_slow() {
         stop_on_break();
 }
 
+bool stop_event_recorded() { return events.stop.load(std::memory_order_acquire); }
+
 bool key_event_pending() {
     return run_state().break_checking && events.pending.load(std::memory_order_acquire);
 }

@@ -36,6 +36,10 @@ bool take_break_events();
 // once this says yes, a look at the keyboard finds them.
 bool key_event_pending();
 
+// Whether a stop was recorded that no poll has taken yet. Async-signal-safe;
+// a printer that is not ready asks it while it is waited for.
+bool stop_event_recorded();
+
 [[noreturn]] void stop_on_break();
 
 // Called from the SIGINT handler and the keyboard handler: only records (a

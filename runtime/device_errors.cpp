@@ -11,6 +11,16 @@ MessageId device_error_for_errno(int error) {
     case ENXIO:
     case ENODEV:
         return 68;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return 61;
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+    case EAGAIN:
+    case ETIMEDOUT:
+        return 24;
     default:
         return device_io_error;
     }

@@ -12,12 +12,19 @@ namespace {
 // during the key wait or the console's restoration) only finishes the undo.
 bool road_begun = false;
 
+// Set when the run ends for a reason with no message of its own.
+bool reader_lost = false;
+
 constexpr MessageId start_up_failure_class = 0x98;
 
 bool is_start_up_failure(MessageId error) { return (error >> 8) == start_up_failure_class; }
 
 // The user asked for a Break; every other report ends a run that failed.
-int exit_code_for(MessageId error) { return error == 0 || error == break_message ? 0 : 1; }
+int exit_code_for(MessageId error) {
+    if (reader_lost)
+        return Host::lost_reader_exit;
+    return error == 0 || error == break_message ? 0 : 1;
+}
 
 void wait_after_report() {
     const RunState& state = run_state();
@@ -56,10 +63,20 @@ void enter_termination_hooks() {
     platform().host->exit_process(exit_code_for(run_state().error));
 }
 
+[[noreturn]] void end_on_lost_reader() {
+    reader_lost = true;
+    if (!road_begun)
+        run_state().error = 0;  // a normal end but for its exit: no key wait
+    take_end_road();
+}
+
 [[noreturn]] void take_fatal_end_road() {
     road_begun = true;
     undo_all();
     platform().host->exit_process(255);
 }
 
-void reset_end_road() { road_begun = false; }
+void reset_end_road() {
+    road_begun = false;
+    reader_lost = false;
+}

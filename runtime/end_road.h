@@ -12,6 +12,10 @@
 // failure (class 0x98) skips the key wait and the console's restoration.
 [[noreturn]] void take_end_road();
 
+// Standard output's reader went away: no report (there is no one to read
+// it), the end road without the key wait, and Host::lost_reader_exit.
+[[noreturn]] void end_on_lost_reader();
+
 // After a fatal message: puts back what start-up had changed by then and
 // ends with exit code 255 (no end list, no key wait, no console restoration).
 [[noreturn]] void take_fatal_end_road();

@@ -22,8 +22,9 @@ StartupSystem posix_startup_system(TerminalSignalHooks hooks);
 // terminal back, then end the process by the same signal; dispositions found
 // ignored stay ignored. SIGSEGV, SIGBUS and SIGABRT give it back, then take
 // the disposition found at start. SIGTSTP gives it back and stops; SIGCONT and
-// SIGWINCH tell the display. SIGPIPE is ignored: a failed write to a closed
-// pipe is an ignored write. SIGTTIN and SIGTTOU keep their default.
+// SIGWINCH tell the display. SIGPIPE is ignored: a write into a pipe whose
+// reader has gone fails with EPIPE, and the writer ends the run itself, once
+// the terminal is given back. SIGTTIN and SIGTTOU keep their default.
 void guard_signals(TerminalSignalHooks hooks);
 void unguard_signals();  // every disposition back as found
 

@@ -2,7 +2,9 @@
 // the calculator (Enter, "27" Enter, Enter), under a pseudo-terminal of 80x25
 // with TERM=xterm-256color and no COLORTERM (the 16-colour mode). The tool
 // plays the terminal: it answers the cursor-position and device-attributes
-// queries, and types each key once the program has gone quiet.
+// queries (and the question about synchronized updates: xterm's terminal
+// does not know the mode, tmux does not answer), and types each key once the
+// program has gone quiet.
 //
 //   pty_bytes [OPTIONS] PROGRAM [RECORD]
 //                                runs PROGRAM, prints the byte counts, and
@@ -20,16 +22,17 @@
 // --total (prints only the total, or the total and the ideal, on one line).
 //
 // The ideal diff replays the bytes into a terminal emulator and takes the
-// screens after each update; between two screens it counts what the fewest
+// screens after each phase of the session (the program quiet after a key);
+// between two screens it counts what the fewest
 // bytes to go from one to the other would be: a scroll of the window's
 // region where the new screen is the old one moved up (the region set once,
 // a move to its last row, a line feed per line), then for every run of
 // changed cells the shortest cursor move, one full SGR state per change of
 // colour, the glyphs, ECH for a long run of blanks and EL for blanks to the
 // end of a row (the terminal erases in the current colour), and a move to
-// where the cursor waits. The bytes outside the updates (the queries, the
+// where the cursor waits. The bytes around the updates (the queries, the
 // set-up, the restore) and the cursor's shape and visibility inside them are
-// counted as the program sent them.
+// counted as the program sent them; no synchronized-update brackets.
 //
 // The bound: the three screens as the run leaves them, each drawn after one
 // erase in its background, with the fewest bytes the terminal needs: every
@@ -379,32 +382,82 @@ std::size_t cursor_sequences(std::string_view update) {
     return bytes;
 }
 
-// The ideal session: the program's own bytes outside the updates and for the
-// cursor, and the ideal diff of each update's content.
-std::size_t ideal_bytes(const std::string& received) {
+// The program's bytes before its first update: the start-up queries and the
+// set-up, which are only device queries, private modes, control strings and
+// the keypad's mode.
+std::size_t set_up_length(std::string_view bytes) {
+    std::size_t at = 0;
+    while (at + 1 < bytes.size() && bytes[at] == '\x1b') {
+        const char kind = bytes[at + 1];
+        if (kind == '=' || kind == '>') {
+            at += 2;
+        } else if (kind == 'P') {
+            const std::size_t end = bytes.find("\x1b\\", at + 2);
+            if (end == std::string_view::npos)
+                break;
+            at = end + 2;
+        } else if (kind == '[') {
+            std::size_t end = at + 2;
+            while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E))
+                ++end;
+            if (end == bytes.size())
+                break;
+            const std::string_view sequence = bytes.substr(at, end + 1 - at);
+            const char marker = sequence.size() > 2 ? sequence[2] : 0;
+            if (marker != '?' && marker != '>' && sequence != "\x1b[6n" && sequence != "\x1b[c")
+                break;
+            at = end + 1;
+        } else {
+            break;
+        }
+    }
+    return at;
+}
+
+// Where the restore begins: at the last reset of the colours (ESC [ 0 m alone,
+// which no update sends: they set the full SGR state), after the scroll
+// region's reset where there is one.
+std::size_t restore_start(std::string_view bytes) {
+    std::size_t at = bytes.rfind("\x1b[0m");
+    if (at == std::string_view::npos)
+        return bytes.size();
+    if (at >= 3 && bytes.substr(at - 3, 3) == "\x1b[r")
+        at -= 3;
+    return at;
+}
+
+// The ideal session: the program's own bytes around the updates and for the
+// cursor, and the ideal diff of the screen from each phase of the session to
+// the next (what it shows once the program is quiet after a key). The updates
+// carry no brackets (the terminal played says it has no synchronized
+// updates), so the phases mark them; where a phase held several updates, the
+// ideal of their sum is counted, never more than theirs.
+std::size_t ideal_bytes(const std::string& received, const std::vector<std::size_t>& phase_ends) {
     TerminalEmulator emulator(screen_columns, screen_rows);
     Ideal ideal;
-    std::size_t total = 0;
-    std::size_t at = 0;
-    constexpr std::string_view open = "\x1b[?2026h", close = "\x1b[?2026l";
-    for (;;) {
-        std::size_t begin = received.find(open, at);
-        if (begin == std::string::npos)
-            break;
-        std::size_t end = received.find(close, begin);
-        if (end == std::string::npos)
-            break;
-        end += close.size();
-        total += begin - at;  // queries, set-up: as sent
-        std::string_view update(received.data() + begin, end - begin);
-        emulator.feed(received.substr(at, end - at));
-        total += open.size() + close.size() + cursor_sequences(update);
-        const int content = ideal.update(shown(emulator), emulator.cursor_visible(),
-                                         emulator.cursor_row(), emulator.cursor_column());
-        total += static_cast<std::size_t>(content);
+    const std::string_view bytes(received);
+    const std::size_t first = set_up_length(bytes);
+    const std::size_t last = std::max(first, restore_start(bytes));
+    emulator.feed(received.substr(0, first));
+    std::size_t total = first + (received.size() - last);  // the set-up and the restore, as sent
+    std::size_t at = first;
+    std::vector<std::size_t> ends;
+    for (const std::size_t end : phase_ends)
+        if (end > at && end < last)
+            ends.push_back(end);
+    ends.push_back(last);
+    for (const std::size_t end : ends) {
+        if (end <= at)
+            continue;
+        const std::string_view update = bytes.substr(at, end - at);
+        emulator.feed(std::string(update));
+        total += cursor_sequences(update);
+        total +=
+            static_cast<std::size_t>(ideal.update(shown(emulator), emulator.cursor_visible(),
+                                                  emulator.cursor_row(), emulator.cursor_column()));
         at = end;
     }
-    return total + (received.size() - at);  // the restore: as sent
+    return total;
 }
 
 // ---- the run ------------------------------------------------------------------
@@ -422,8 +475,9 @@ struct Options {
 struct Run {
     int master = -1;
     pid_t child = -1;
-    std::string received;      // everything the program wrote
-    std::size_t answered = 0;  // how far the queries in it were answered
+    std::string received;                 // everything the program wrote
+    std::size_t answered = 0;             // how far the queries in it were answered
+    std::vector<std::size_t> phase_ends;  // the bytes received when each phase went quiet
     bool ended = false;
     bool tmux = false;
 };
@@ -518,6 +572,7 @@ int measure(const char* program, const char* record, const Options& options) {
         if (!phase.keys.empty() && ::write(run.master, phase.keys.data(), phase.keys.size()) < 0)
             break;
         read_until_quiet(run, quiet, 10s);
+        run.phase_ends.push_back(run.received.size());
     }
     read_until_quiet(run, 1000ms, 5s);
     print_step();
@@ -532,14 +587,16 @@ int measure(const char* program, const char* record, const Options& options) {
     }
     if (options.total_only) {
         if (options.harder)
-            std::printf("%zu %zu\n", run.received.size(), ideal_bytes(run.received));
+            std::printf("%zu %zu\n", run.received.size(),
+                        ideal_bytes(run.received, run.phase_ends));
         else
             std::printf("%zu\n", run.received.size());
         return exit_status == 0 ? 0 : 1;
     }
     std::printf("  %-24s %5zu  (exit status %d)\n", "total", run.received.size(), exit_status);
     if (options.harder) {
-        std::printf("ideal diff of the same session: %zu bytes\n", ideal_bytes(run.received));
+        std::printf("ideal diff of the same session: %zu bytes\n",
+                    ideal_bytes(run.received, run.phase_ends));
         return 0;
     }
     std::printf("lower bound for the content:\n");

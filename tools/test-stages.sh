@@ -20,7 +20,7 @@ ctest_summary() {
 # What failed, without the thousands of lines of what passed.
 show_failure() {
     local log=$1
-    if grep -qE 'tests? failed out of|The following tests FAILED' "$log"; then
+    if grep -qE '[1-9][0-9]* tests? failed out of|The following tests FAILED' "$log"; then
         grep -vE -e '^\[[0-9]+/[0-9]+\] ' -e '^ *Start +[0-9]+: ' -e '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed ' \
             -e '^ *Test +#[0-9]+: .* Passed ' "$log"
     else

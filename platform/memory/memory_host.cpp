@@ -2,9 +2,11 @@
 
 #include <cerrno>
 
-void MemoryHost::write_stdout(std::string_view bytes) {
-    if (!stdout_fails)
-        stdout_bytes.append(bytes);
+int MemoryHost::write_stdout(std::string_view bytes) {
+    if (stdout_error != 0)
+        return stdout_error;
+    stdout_bytes.append(bytes);
+    return 0;
 }
 
 InputByte MemoryHost::read_stdin_byte() {
@@ -18,6 +20,8 @@ int MemoryHost::write_printer(std::string_view bytes) {
         return no_printer;
     if (printer_error != 0)
         return printer_error;
+    if (printer_stuck)
+        return stop_pending() ? printer_stopped : EAGAIN;
     printer_bytes.append(bytes);
     return 0;
 }

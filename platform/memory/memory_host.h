@@ -16,7 +16,7 @@ class MemoryHost : public Host {
   public:
     bool stdin_is_console() override { return !stdin_redirected; }
     bool stdout_is_console() override { return !stdout_redirected; }
-    void write_stdout(std::string_view bytes) override;
+    int write_stdout(std::string_view bytes) override;
     void write_stderr(std::string_view bytes) override { stderr_bytes.append(bytes); }
     InputByte read_stdin_byte() override;
     int write_printer(std::string_view bytes) override;
@@ -27,13 +27,16 @@ class MemoryHost : public Host {
     bool stdout_redirected = false;
     std::string stdin_bytes;  // what a redirected standard input holds
     std::size_t stdin_position = 0;
-    int stdin_error = 0;        // an errno the read fails with once the bytes are used up
-    std::string stdout_bytes;   // everything written to standard output
-    bool stdout_fails = false;  // writes fail (and are ignored)
-    std::string stderr_bytes;   // everything written to standard error
+    int stdin_error = 0;       // an errno the read fails with once the bytes are used up
+    std::string stdout_bytes;  // everything written to standard output
+    int stdout_error = 0;      // errno every write to standard output fails with
+    std::string stderr_bytes;  // everything written to standard error
     bool has_printer = true;
     std::string printer_bytes;
     int printer_error = 0;  // errno every printer write fails with
+    // The printer takes nothing: a write waits for it (until a stop is
+    // pending) and then fails as the POSIX host's does.
+    bool printer_stuck = false;
     std::map<std::string, std::string> environment_variables;
     int slept_ms = 0;
 

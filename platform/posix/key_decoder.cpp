@@ -382,8 +382,13 @@ void emit_beep(std::vector<KeyEvent>& events) {
 // (alt: the Alt bit of an ESC before it); none for a sequence of no key.
 std::optional<PcKey> csi_key(char final, const Parameters& parameters, unsigned alt) {
     unsigned modifiers = modifiers_of(parameters.value(1, 1)) | alt;
-    if (std::optional<Named> named = lettered_key(final))
+    if (std::optional<Named> named = lettered_key(final)) {
+        // A key's modified form is CSI 1 ; m, m at most 16: anything else
+        // (a cursor report no query awaits, CSI 24 ; 80 R) is no key.
+        if (parameters.count >= 2 && (parameters.value(0, 1) != 1 || parameters.value(1, 1) > 16))
+            return std::nullopt;
         return named_key(*named, modifiers);
+    }
     if (std::optional<Named> arrow = rxvt_arrow(final))
         return named_key(*arrow, shift_bit | alt);
     if (final == 'Z')
@@ -411,10 +416,6 @@ std::optional<PcKey> csi_key(char final, const Parameters& parameters, unsigned 
 
 // No key's sequence is longer; anything longer is dropped at its end.
 constexpr std::size_t longest_sequence = 40;
-
-// What a terminal's report may hold at most, introducer included; anything
-// longer was typed after an Alt key.
-constexpr std::size_t longest_control_string = 1024;
 
 // The introducers of the control strings (OSC, DCS, APC, PM, SOS), which
 // are also Alt with ], P, _, ^ and X.
@@ -453,11 +454,10 @@ void KeyDecoder::elapse(std::chrono::milliseconds idle, std::vector<KeyEvent>& e
     idle_ += idle;
     if (idle_ < escape_timeout)
         return;
-    // A report comes in one burst: one that stopped short of its end was typed.
-    while (state_ == State::control_string)
-        take_as_typed(events);
-    if (!waiting())
+    if (state_ == State::control_string) {
+        control_string_timed_out(events);
         return;
+    }
     // Nothing more came: what waits is all there is.
     bool introducer_only = sequence_.size() == (alt_ ? 3u : 2u);
     if (state_ == State::escape)
@@ -474,6 +474,7 @@ void KeyDecoder::restart() {
     alt_ = false;
     sequence_.clear();
     overlong_ = false;
+    string_escape_ = false;
 }
 
 void KeyDecoder::begin_sequence(State state) { state_ = state; }
@@ -615,7 +616,8 @@ void KeyDecoder::in_csi(std::uint8_t byte, std::vector<KeyEvent>& events) {
     }
     if (byte >= 0x20 && byte <= 0x3F) {
         // rxvt ends a key's number with $ (Shift) where xterm would send ~.
-        bool plain_number = !body_empty && sequence_.find_first_not_of("0123456789;", body_start) ==
+        // Only a lone number: CSI Pa ; Ps $ y is a terminal's mode report.
+        bool plain_number = !body_empty && sequence_.find_first_not_of("0123456789", body_start) ==
                                                std::string::npos;
         if (byte == '$' && plain_number) {
             sequence_.push_back(static_cast<char>(byte));
@@ -656,11 +658,18 @@ void KeyDecoder::in_ss3(std::uint8_t byte, std::vector<KeyEvent>& events) {
 }
 
 void KeyDecoder::finish_csi(std::vector<KeyEvent>& events) {
+    char final = sequence_.back();
     if (overlong_) {
+        // A terminal with many features lists them all in its device
+        // attributes: the answer that ends the start-up queries still counts.
+        const std::size_t body_start = alt_ ? 3 : 2;
+        if (final == 'c' && sequence_[body_start] == '?') {
+            events.push_back(KeyEvent{KeyEvent::Kind::device_attributes, {}, 0, 0});
+            reply_expected_ = false;
+        }
         restart();
         return;
     }
-    char final = sequence_.back();
     std::size_t body_start = alt_ ? 3 : 2;
     Parameters parameters = parse_parameters(
         std::string_view(sequence_).substr(body_start, sequence_.size() - body_start - 1));
@@ -675,6 +684,13 @@ void KeyDecoder::finish_csi(std::vector<KeyEvent>& events) {
     if (parameters.marker == '>' && final == 'c' && reply_expected_) {
         events.push_back(KeyEvent{
             KeyEvent::Kind::terminal_type, {}, parameters.value(0, 0), parameters.value(1, 0)});
+        restart();
+        return;
+    }
+    if (parameters.marker == '?' && parameters.intermediates && final == 'y' && reply_expected_ &&
+        parameters.count == 2) {
+        events.push_back(KeyEvent{
+            KeyEvent::Kind::mode_report, {}, parameters.value(0, 0), parameters.value(1, 0)});
         restart();
         return;
     }
@@ -739,18 +755,25 @@ void KeyDecoder::unknown_sequence(std::vector<KeyEvent>& events) {
     restart();
 }
 
+// ---- Control strings (DCS, OSC, APC, PM, SOS) ----------------------------
+//
+// Everything between the introducer and the string terminator is dropped,
+// whatever its length and however many reads bring it: only the first bytes
+// are kept (to read the cursor style's answer), so memory stays bounded. An
+// ESC inside is the string's until the byte after it shows whether it began
+// ST; no byte of the body is ever a key. BEL ends an OSC, as xterm's answers
+// end it.
+
 void KeyDecoder::in_control_string(std::uint8_t byte, std::vector<KeyEvent>& events) {
-    const bool after_escape =
-        sequence_.back() == static_cast<char>(escape_byte) && sequence_.size() > 2;
-    sequence_.push_back(static_cast<char>(byte));
-    // The end of a report: nothing of it is a key.
-    if ((after_escape && byte == '\\') || (byte == 0x07 && sequence_[1] == ']')) {
+    const bool osc = sequence_[1] == ']';
+    const bool terminated = (string_escape_ && byte == '\\') || (osc && byte == 0x07);
+    string_escape_ = !terminated && byte == escape_byte;
+    if (sequence_.size() < longest_sequence)
+        sequence_.push_back(static_cast<char>(byte));
+    else
+        overlong_ = true;
+    if (terminated)
         finish_control_string(events);
-        return;
-    }
-    // An escape inside, or too long for a report: typed keys after all.
-    if ((after_escape && byte != '\\') || sequence_.size() > longest_control_string)
-        take_as_typed(events);
 }
 
 void KeyDecoder::finish_control_string(std::vector<KeyEvent>& events) {
@@ -758,7 +781,7 @@ void KeyDecoder::finish_control_string(std::vector<KeyEvent>& events) {
     constexpr std::string_view valid = "\x1bP1$r";
     constexpr std::string_view style_end = " q\x1b\\";
     std::string_view body = sequence_;
-    if (reply_expected_ && body.starts_with(valid) && body.ends_with(style_end)) {
+    if (!overlong_ && reply_expected_ && body.starts_with(valid) && body.ends_with(style_end)) {
         body = body.substr(valid.size(), body.size() - valid.size() - style_end.size());
         if (body.size() == 1 && body[0] >= '0' && body[0] <= '6')
             events.push_back(KeyEvent{KeyEvent::Kind::cursor_style, {}, body[0] - '0', 0});
@@ -766,12 +789,19 @@ void KeyDecoder::finish_control_string(std::vector<KeyEvent>& events) {
     restart();
 }
 
-void KeyDecoder::take_as_typed(std::vector<KeyEvent>& events) {
-    const std::string bytes = sequence_;
+// No byte came for the escape timeout. The introducer alone was Alt with its
+// key (Alt-P is ESC P); a string that broke off after its first bytes is
+// dropped there, so that whatever is typed after the pause is typed again.
+// The same limit as for every escape sequence: a terminal writes its answer
+// in one go, and a split by the way it travels (ssh, a multiplexer) is far
+// shorter; a human's keys come further apart, so an Esc that happened to
+// precede a letter never holds the typing after it longer than that.
+void KeyDecoder::control_string_timed_out(std::vector<KeyEvent>& events) {
+    const bool introducer_only = sequence_.size() == 2;
+    const std::uint8_t introducer = static_cast<std::uint8_t>(sequence_[1]);
     restart();
-    emit(events, alt_key(static_cast<std::uint8_t>(bytes[1])));
-    for (std::size_t i = 2; i < bytes.size(); ++i)
-        accept(static_cast<std::uint8_t>(bytes[i]), events);
+    if (introducer_only)
+        emit(events, alt_key(introducer));
 }
 
 void KeyDecoder::in_utf8(std::uint8_t byte, std::vector<KeyEvent>& events) {

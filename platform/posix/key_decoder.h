@@ -13,9 +13,11 @@
 // SS3 forms and the keypad in application mode, CSI-u and modifyOtherKeys
 // forms, and, for sequences none of those know, terminfo's key strings for
 // the current TERM. A complete escape sequence it cannot map is dropped whole,
-// never typed; so is a control string (a terminal's report, ESC ] or ESC P
-// up to BEL or ESC \\) that arrives in one burst. ESC followed by a key within
-// the timeout is Alt with that key.
+// never typed, whatever its length; so is a control string (ESC P, ESC ], ESC
+// _, ESC ^ or ESC X up to ST, or BEL for ESC ]), across any number of reads,
+// until a pause of the escape timeout breaks it off. Either way the decoder
+// holds only a sequence's first bytes. ESC followed by a key within the
+// timeout is Alt with that key; ESC P and nothing more within it is Alt-P.
 //
 // Typed text: in a UTF-8 locale, a character of code page 437's upper half is
 // entered as its byte (é 0x82, £ 0x9C, ½ 0xAB); a character the code page does
@@ -44,6 +46,10 @@ struct KeyEvent {
         // The answer to DECRQSS for DECSCUSR (ESC P $ q SP q ESC \): the
         // cursor style the terminal has now, 0 to 6, in `row`.
         cursor_style,
+        // The answer to DECRQM for a private mode (ESC [ ? mode $ p): the mode
+        // in `row`, its state in `column` (0 not known, 1 set, 2 reset, 3 and
+        // 4 permanently set and reset).
+        mode_report,
         beep,  // typed text was dropped: the user should hear it
     };
     Kind kind = Kind::key;
@@ -92,6 +98,10 @@ class KeyDecoder {
     void expect_reply() { reply_expected_ = true; }
     bool reply_expected() const { return reply_expected_; }
 
+    // How many bytes of a partial sequence the decoder holds: never more than
+    // a few dozen, however long the sequence.
+    std::size_t held_bytes() const { return sequence_.size(); }
+
   private:
     enum class State : std::uint8_t {
         ground,
@@ -111,9 +121,7 @@ class KeyDecoder {
     void in_ss3(std::uint8_t byte, std::vector<KeyEvent>& events);
     void in_utf8(std::uint8_t byte, std::vector<KeyEvent>& events);
     void in_control_string(std::uint8_t byte, std::vector<KeyEvent>& events);
-    // What looked like the start of a report was Alt with a key, and the
-    // bytes after it were typed: they are taken as such.
-    void take_as_typed(std::vector<KeyEvent>& events);
+    void control_string_timed_out(std::vector<KeyEvent>& events);
     // A complete control string: the cursor style's answer, or nothing.
     void finish_control_string(std::vector<KeyEvent>& events);
     void finish_csi(std::vector<KeyEvent>& events);
@@ -125,9 +133,10 @@ class KeyDecoder {
 
     KeyDecoderSettings settings_;
     State state_ = State::ground;
-    bool alt_ = false;       // the sequence came after an extra ESC (Alt)
-    std::string sequence_;   // the bytes of the escape sequence so far
-    bool overlong_ = false;  // the sequence outgrew any key's: drop it at its end
+    bool alt_ = false;            // the sequence came after an extra ESC (Alt)
+    std::string sequence_;        // the bytes of the escape sequence so far
+    bool overlong_ = false;       // the sequence outgrew any key's: drop it at its end
+    bool string_escape_ = false;  // a control string's last byte was ESC: ST may follow
     int mouse_bytes_left_ = 0;
     char32_t code_point_ = 0;  // the UTF-8 character being assembled
     int continuation_left_ = 0;

@@ -129,6 +129,10 @@ CursorState PosixDisplay::cursor() {
                 renderer_.set_erase_fills(true);
             if (answers.cursor_style >= 0)
                 renderer_.set_user_cursor_style(answers.cursor_style);
+            // Brackets around each update only where the terminal says it
+            // holds them: elsewhere they are bytes for nothing.
+            if (answers.synchronized_updates == 1 || answers.synchronized_updates == 2)
+                renderer_.set_synchronized_updates(true);
         }
         renderer_.set_cursor(start);
     }

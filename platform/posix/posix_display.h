@@ -2,10 +2,10 @@
 // tmux and screen, the Linux console), or headless when there is none.
 //
 // The console draws into cells in memory; present() brings the terminal up to
-// date from them, in one write per update wrapped in synchronized output
-// (DEC mode 2026), sending only the cells that differ from what the terminal
-// shows. Nothing is written before the first update that has something to
-// show, and nothing at all without a terminal.
+// date from them, in one write per update (wrapped in synchronized output,
+// DEC mode 2026, where the terminal answers at start-up that it has it),
+// sending only the cells that differ from what the terminal shows. Nothing is written before the
+// first update that has something to show, and nothing at all without a terminal.
 //
 // How the PC display maps onto a terminal:
 // - Geometry: 80 columns on a terminal of at least 80, 40 on one of 40 to 79;

@@ -5,6 +5,8 @@
 #include <ctime>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 int write_fully(int fd, std::string_view bytes) {
@@ -22,6 +24,22 @@ int write_fully(int fd, std::string_view bytes) {
     return 0;
 }
 
+ClosedDescriptors reopen_closed_standard_descriptors() {
+    bool closed[3] = {false, false, false};
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        closed[fd] = true;
+        // The lower ones are open by now, so open() takes this number.
+        const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+    return {closed[0], closed[1], closed[2]};
+}
+
 PosixHost::~PosixHost() {
     if (printer_fd_ >= 0)
         ::close(printer_fd_);
@@ -31,7 +49,11 @@ bool PosixHost::stdin_is_console() { return ::isatty(STDIN_FILENO) == 1; }
 
 bool PosixHost::stdout_is_console() { return ::isatty(STDOUT_FILENO) == 1; }
 
-void PosixHost::write_stdout(std::string_view bytes) { (void)write_fully(STDOUT_FILENO, bytes); }
+int PosixHost::write_stdout(std::string_view bytes) {
+    if (stdout_closed_)
+        return EBADF;
+    return write_fully(STDOUT_FILENO, bytes);
+}
 
 void PosixHost::write_stderr(std::string_view bytes) { (void)write_fully(STDERR_FILENO, bytes); }
 
@@ -53,13 +75,51 @@ int PosixHost::write_printer(std::string_view bytes) {
         const char* path = std::getenv("TORVANEX_PRINTER");
         if (!path)
             return no_printer;
+        // O_NONBLOCK stays on: the writes wait in poll(), where a stop can
+        // end the wait. O_NOCTTY: a terminal as printer is not ours to control.
         do
-            printer_fd_ = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+            printer_fd_ = ::open(
+                path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
         while (printer_fd_ < 0 && errno == EINTR);
         if (printer_fd_ < 0)
             return errno;
     }
-    return write_fully(printer_fd_, bytes);
+    return write_to_printer(bytes);
+}
+
+int PosixHost::write_to_printer(std::string_view bytes) {
+    using clock = std::chrono::steady_clock;
+    // Looked at this often while the printer waits: a stop (SIGINT) also
+    // interrupts poll() at once, but one that came just before it does not.
+    constexpr int slice_ms = 50;
+    clock::time_point last_progress = clock::now();
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(printer_fd_, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+            last_progress = clock::now();
+            continue;
+        }
+        if (written == 0)
+            return EIO;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return errno;
+        for (;;) {
+            if (stop_pending())
+                return printer_stopped;
+            if (clock::now() - last_progress >= printer_patience_)
+                return EAGAIN;
+            pollfd out{printer_fd_, POLLOUT, 0};
+            const int ready = ::poll(&out, 1, slice_ms);
+            if (ready > 0)
+                break;  // writable, or an error the next write reports
+            if (ready < 0 && errno != EINTR)
+                return errno;
+        }
+    }
+    return 0;
 }
 
 std::optional<std::string> PosixHost::environment(const char* name) {
@@ -75,4 +135,14 @@ void PosixHost::sleep_ms(int milliseconds) {
     }
 }
 
-[[noreturn]] void PosixHost::end_process(int exit_code) { ::_exit(exit_code); }
+[[noreturn]] void PosixHost::end_process(int exit_code) {
+    if (exit_code == lost_reader_exit) {
+        ::signal(SIGPIPE, SIG_DFL);
+        sigset_t pipe_only;
+        sigemptyset(&pipe_only);
+        sigaddset(&pipe_only, SIGPIPE);
+        ::pthread_sigmask(SIG_UNBLOCK, &pipe_only, nullptr);
+        ::raise(SIGPIPE);
+    }
+    ::_exit(exit_code);
+}

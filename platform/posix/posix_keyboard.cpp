@@ -1,6 +1,5 @@
 #include "platform/posix/posix_keyboard.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -13,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/posix/posix_display.h"
+#include "platform/posix/posix_pipe.h"
 #include "platform/posix/posix_terminal.h"
 #include "platform/posix/terminfo_keys.h"
 
@@ -20,6 +20,9 @@ namespace {
 
 // Whole reads: a paste of thousands of characters takes few wake-ups.
 constexpr std::size_t read_size = 4096;
+
+// DEC's private mode for synchronized updates, asked about by DECRQM.
+constexpr int synchronized_update_mode = 2026;
 
 KeyDecoderSettings decoder_settings(const PosixTerminal& terminal) {
     KeyDecoderSettings settings;
@@ -59,12 +62,9 @@ void PosixKeyboard::start() {
         std::lock_guard lock(mutex_);
         decoder_ = KeyDecoder(decoder_settings(terminal_));
     }
-    if (::pipe2(stop_pipe_, O_CLOEXEC) != 0) {
-        stop_pipe_[0] = stop_pipe_[1] = -1;
+    if (!open_pipe(stop_pipe_, /*nonblocking=*/false))
         return;
-    }
-    if (::pipe2(catch_up_pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
-        catch_up_pipe_[0] = catch_up_pipe_[1] = -1;
+    open_pipe(catch_up_pipe_, /*nonblocking=*/true);
     // The thread inherits the mask it is created with: block every signal
     // around its creation, so that no handler ever runs on the reader.
     sigset_t all, previous;
@@ -269,6 +269,10 @@ void PosixKeyboard::deliver(const std::vector<KeyEvent>& events) {
             case KeyEvent::Kind::cursor_style:
                 answers_.cursor_style = event.row;
                 break;
+            case KeyEvent::Kind::mode_report:
+                if (event.row == synchronized_update_mode)
+                    answers_.synchronized_updates = event.column;
+                break;
             case KeyEvent::Kind::device_attributes:
                 attributes_arrived_ = true;
                 answered = true;
@@ -401,8 +405,10 @@ TerminalAnswers PosixKeyboard::query_terminal(std::chrono::milliseconds limit) {
     std::string queries = "\x1b[6n";
     if (!linux_console)
         queries += "\x1b[>c";
+    // The cursor style (DECRQSS), then whether updates can be synchronized
+    // (DECRQM 2026): neither is asked where the queries above are not.
     if (!linux_console && !in_screen)
-        queries += "\x1bP$q q\x1b\\";
+        queries += "\x1bP$q q\x1b\\\x1b[?2026$p";
     queries += "\x1b[c";
     terminal_.write_all(queries);
     lock.lock();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,15 +14,17 @@
 #include <cstring>
 #include <strings.h>
 
+#include "platform/posix/posix_pipe.h"
+
 static_assert(sizeof(termios) <= 128, "the saved settings must fit their static storage");
 
 namespace {
 
 // Writes everything to fd, retrying on EINTR and waiting for POLLOUT on
 // EAGAIN (someone else may have made the shared description non-blocking);
-// any other failure gives up silently. Only async-signal-safe calls: the
-// signal handlers put the terminal back through this.
-void write_fully(int fd, const char* bytes, std::size_t length) {
+// any other failure gives up and answers its errno. Only async-signal-safe
+// calls: the signal handlers put the terminal back through this.
+int write_fully(int fd, const char* bytes, std::size_t length) {
     while (length > 0) {
         ssize_t written = ::write(fd, bytes, length);
         if (written > 0) {
@@ -34,11 +37,12 @@ void write_fully(int fd, const char* bytes, std::size_t length) {
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             pollfd out{fd, POLLOUT, 0};
             if (::poll(&out, 1, -1) < 0 && errno != EINTR)
-                return;
+                return errno;
             continue;
         }
-        return;
+        return written < 0 ? errno : EIO;
     }
+    return 0;
 }
 
 bool names_utf8(const char* codeset) {
@@ -113,10 +117,7 @@ void PosixTerminal::read_environment() {
 
     // Non-blocking on the pipe's own ends only: a wake never blocks a signal
     // handler, and draining never blocks the waiter.
-    if (::pipe2(wake_pipe_, O_NONBLOCK | O_CLOEXEC) != 0) {
-        wake_pipe_[0] = -1;
-        wake_pipe_[1] = -1;
-    }
+    open_pipe(wake_pipe_, /*nonblocking=*/true);
 }
 
 // The locale is set up on the first question: a scripted run, with no
@@ -178,7 +179,7 @@ void PosixTerminal::give_back() {
     std::size_t length = restore_length_;
     std::atomic_signal_fence(std::memory_order_acquire);
     if (output_fd_ >= 0 && length > 0)
-        write_fully(output_fd_, restore_bytes_, length);
+        (void)write_fully(output_fd_, restore_bytes_, length);
     termios saved;
     std::memcpy(&saved, saved_settings_, sizeof saved);
     while (::tcsetattr(settings_fd_, TCSANOW, &saved) != 0 && errno == EINTR) {
@@ -199,9 +200,15 @@ void PosixTerminal::set_restore_bytes(std::string_view bytes) {
 }
 
 void PosixTerminal::write_all(std::string_view bytes) {
-    if (output_fd_ < 0)
+    if (output_fd_ < 0 || gone_)
         return;
-    write_fully(output_fd_, bytes.data(), bytes.size());
+    if (write_fully(output_fd_, bytes.data(), bytes.size()) == 0)
+        return;
+    // The terminal has gone (EIO once its emulator closed): the run ends as
+    // a hang-up ends it. Where SIGHUP is ignored the run goes on without the
+    // terminal, whose input ends as well.
+    gone_ = true;
+    ::raise(SIGHUP);
 }
 
 bool PosixTerminal::window_size(int& columns, int& rows) const {

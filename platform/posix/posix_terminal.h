@@ -19,6 +19,9 @@ struct TerminalAnswers {
     std::optional<std::pair<int, int>> position;  // the cursor (row, column), as it counts them
     int type = -1;          // the secondary device attributes' type number (tmux: 84)
     int cursor_style = -1;  // the DECSCUSR style in force, 0 to 6
+    // DECRQM's state of mode 2026, synchronized updates: 1 or 2 where the
+    // terminal has them, 0 or 4 where not, -1 without an answer.
+    int synchronized_updates = -1;
 };
 
 class PosixTerminal {
@@ -56,7 +59,9 @@ class PosixTerminal {
     // prepared in advance so that a signal handler can send them.
     void set_restore_bytes(std::string_view bytes);
 
-    // Writes everything, retrying on EINTR and EAGAIN; failures are ignored.
+    // Writes everything, retrying on EINTR and EAGAIN. A write that fails
+    // otherwise means the terminal has gone: SIGHUP is raised, as the
+    // terminal's hang-up would, and nothing more is written.
     void write_all(std::string_view bytes);
 
     // TIOCGWINSZ; false when it cannot be read.
@@ -82,6 +87,7 @@ class PosixTerminal {
     int output_fd_ = -1;
     int input_fd_ = -1;
     bool output_opened_ = false;  // output_fd_ was reopened by name and is ours to close
+    bool gone_ = false;           // a write failed: the terminal is no more
     std::string term_;
     mutable bool utf8_ = false;
     mutable bool codeset_read_ = false;  // utf8_ holds the locale's answer

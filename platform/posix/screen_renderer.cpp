@@ -208,9 +208,16 @@ std::string ScreenRenderer::set_up_bytes() const {
 }
 
 std::string ScreenRenderer::restore_bytes(bool update_may_be_open) const {
-    std::string out = update_may_be_open ? "\x1b[?2026l" : "";
+    std::string out = update_may_be_open && traits_.synchronized_updates ? "\x1b[?2026l" : "";
     if (region_ever_set_)
         out += "\x1b[r";
+    // A way out that skips the console's restoration (a signal) must still
+    // leave the label row blank, as every other way out does.
+    if (label_attribute_ >= 0) {
+        append_cup(out, height_, 1);
+        out += sgr_[label_attribute_];
+        out.append(static_cast<std::size_t>(shown_columns_), ' ');
+    }
     // The terminal's own colours first: a line scrolled in takes them.
     out += "\x1b[0m";
     if (end_row_ <= rows_) {
@@ -251,7 +258,8 @@ bool ScreenRenderer::take_restore_changed() {
 
 bool ScreenRenderer::render(std::string& out, bool final) {
     const std::size_t start = out.size();
-    out += "\x1b[?2026h";
+    if (traits_.synchronized_updates)
+        out += "\x1b[?2026h";
     const std::size_t body = out.size();
     if (blank_outside_owed_)
         emit_blank_outside(out);
@@ -272,11 +280,16 @@ bool ScreenRenderer::render(std::string& out, bool final) {
         end_row_ = end_row;
         restore_changed_ = true;
     }
+    if (const int label = label_row_attribute(); label != label_attribute_) {
+        label_attribute_ = label;
+        restore_changed_ = true;
+    }
     if (out.size() == body) {
         out.resize(start);
         return false;
     }
-    out += "\x1b[?2026l";
+    if (traits_.synchronized_updates)
+        out += "\x1b[?2026l";
     return true;
 }
 
@@ -573,7 +586,8 @@ void ScreenRenderer::emit_cursor(std::string& out, bool final) {
 }
 
 int ScreenRenderer::row_below_text() const {
-    for (int row = shown_rows_; row >= 1; --row) {
+    // The last row is the label row, which the way out blanks.
+    for (int row = std::min(shown_rows_, height_ - 1); row >= 1; --row) {
         const Value* cells = &front_[index(row, 1)];
         for (int column = 0; column < shown_columns_; ++column) {
             const Value v = cells[column];
@@ -582,6 +596,18 @@ int ScreenRenderer::row_below_text() const {
         }
     }
     return 1;
+}
+
+int ScreenRenderer::label_row_attribute() const {
+    if (height_ > shown_rows_)
+        return -1;
+    const Value* cells = &front_[index(height_, 1)];
+    for (int column = 0; column < shown_columns_; ++column) {
+        const Value v = cells[column];
+        if (v < untouched && !GlyphTable::blank(character_of(v)))
+            return attribute_of(cells[0]);
+    }
+    return -1;
 }
 
 std::string ScreenRenderer::shape_bytes(CursorShape shape) const {

@@ -19,6 +19,8 @@ struct TerminalTraits {
     bool truecolor = false;      // 24-bit SGR colours (COLORTERM truecolor or 24bit)
     bool linux_console = false;  // TERM=linux: cursor shapes by ESC [ ? N c
     bool erase_fills = false;    // terminfo bce: erasing paints the current background
+    // DEC mode 2026: each update between ESC [ ? 2026 h and l, shown at once.
+    bool synchronized_updates = false;
 };
 
 // The PC colours as the terminal draws them.
@@ -67,6 +69,7 @@ class ScreenRenderer {
     // The terminal said what it is: it paints erased cells in the current
     // background (and knows ECH), whatever its terminfo entry says.
     void set_erase_fills(bool on) { traits_.erase_fills = on; }
+    void set_synchronized_updates(bool on) { traits_.synchronized_updates = on; }
     // The cursor style (DECSCUSR 0 to 6) the user had: the restore puts it back.
     void set_user_cursor_style(int style) {
         user_cursor_style_ = style;
@@ -87,10 +90,11 @@ class ScreenRenderer {
     // Sent once before the first update, and again after SIGCONT: XTSAVE of
     // the private modes, then their running states (autowrap off).
     std::string set_up_bytes() const;
-    // Puts back everything the updates changed: the scroll region, colours,
-    // the cursor at the start of the row below the last text the terminal
-    // shows (scrolling it up where that is its last row, so that the shell
-    // writes below the program's text), the private modes' defaults, then
+    // Puts back everything the updates changed: the scroll region, the label
+    // row blanked where it shows labels, colours, the cursor at the start of
+    // the row below the last text the terminal shows above the label row
+    // (scrolling it up where that is its last row, so that the shell writes
+    // below the program's text), the private modes' defaults, then
     // XTRESTORE, the user's cursor shape if it was changed. Safe at any
     // moment: it closes an unfinished synchronized update first, unless told
     // none is open.
@@ -156,8 +160,12 @@ class ScreenRenderer {
     int emit_glyph_run(std::string& out, RowDiff& d, int column);
     void emit_row(std::string& out, int row);
     void emit_cursor(std::string& out, bool final);
-    // The row below the lowest one on which the terminal shows a character.
+    // The row below the lowest one above the label row (the display's last)
+    // on which the terminal shows a character.
     int row_below_text() const;
+    // The attribute of the label row's first cell when the terminal shows
+    // labels there, else -1.
+    int label_row_attribute() const;
     void emit_attribute(std::string& out, std::uint8_t attribute);
     void emit_glyph(std::string& out, Value v);
     void move_to(std::string& out, int row, int column);
@@ -191,6 +199,7 @@ class ScreenRenderer {
     bool region_ever_set_ = false;  // the restore must reset the scroll region
     int user_cursor_style_ = 0;     // DECSCUSR: 0, the terminal's default, unless it said
     int end_row_ = 1;               // where the restore leaves the cursor
+    int label_attribute_ = -1;      // the restore blanks the label row in this; -1: it is blank
     bool restore_changed_ = true;
 
     std::vector<PrivateMode> modes_;

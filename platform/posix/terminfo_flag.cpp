@@ -4,12 +4,14 @@
 #include <curses.h>
 #include <term.h>
 
+char* terminfo_name(const char* name) { return const_cast<char*>(name); }
+
 bool with_terminfo_entry(const std::string& term, const std::function<void()>& read) {
     if (term.empty())
         return false;
     int error = 0;
     TERMINAL* saved = cur_term;
-    if (setupterm(term.c_str(), -1, &error) != OK) {
+    if (setupterm(terminfo_name(term.c_str()), -1, &error) != OK) {
         set_curterm(saved);
         return false;
     }
@@ -22,14 +24,14 @@ bool with_terminfo_entry(const std::string& term, const std::function<void()>& r
 
 bool terminfo_flag(const std::string& term, const char* capability) {
     bool set = false;
-    with_terminfo_entry(term, [&] { set = tigetflag(capability) > 0; });
+    with_terminfo_entry(term, [&] { set = tigetflag(terminfo_name(capability)) > 0; });
     return set;
 }
 
 std::optional<bool> terminfo_has_string(const std::string& term, const char* capability) {
     bool has = false;
     if (!with_terminfo_entry(term, [&] {
-            const char* value = tigetstr(capability);
+            const char* value = tigetstr(terminfo_name(capability));
             has = value != nullptr && value != reinterpret_cast<const char*>(-1) && *value != '\0';
         }))
         return std::nullopt;

@@ -10,6 +10,10 @@
 // current; false, without running it, when TERM is empty or unknown.
 bool with_terminfo_entry(const std::string& term, const std::function<void()>& read);
 
+// A name for the terminfo calls, whose parameters some systems declare
+// `char*` and others `const char*` (none writes through them).
+char* terminfo_name(const char* name);
+
 // False when TERM is empty or unknown to the database, or the flag is absent.
 bool terminfo_flag(const std::string& term, const char* capability);
 // Whether the entry has a string capability; nullopt when TERM is empty or

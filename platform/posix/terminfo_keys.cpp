@@ -37,7 +37,7 @@ std::vector<TerminfoKey> terminfo_keys(const std::string& term) {
     std::vector<TerminfoKey> keys;
     with_terminfo_entry(term, [&] {
         for (const KeyCapability& capability : key_capabilities) {
-            char* sequence = tigetstr(const_cast<char*>(capability.name));
+            char* sequence = tigetstr(terminfo_name(capability.name));
             if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1))
                 continue;
             // Single bytes stay the control keys (and the erase key) they are.

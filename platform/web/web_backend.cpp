@@ -18,10 +18,11 @@ void WebDisplay::present() {
     page_.show(shown_, shape.columns, shape.rows, cursor());
 }
 
-void WebHost::write_stdout(std::string_view bytes) {
+int WebHost::write_stdout(std::string_view bytes) {
     DisplayTeletype teletype(display_, 1, display_.mode().rows);
     teletype.write(bytes);
     teletype.finish();
+    return 0;
 }
 
 int WebHost::write_printer(std::string_view bytes) {

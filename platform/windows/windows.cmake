@@ -9,7 +9,11 @@ target_include_directories(torvanex_options INTERFACE ${CMAKE_SOURCE_DIR})
 # Windows 10's console API (the screen buffer's palette, virtual terminal
 # flags); the Unicode forms of every call.
 target_compile_definitions(torvanex_options INTERFACE
-  _WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+  _WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+  # The run time's device errors and their tests name POSIX errno values, one
+  # of which mingw's C library lacks; the Windows host gives its errors as
+  # those values.
+  EDQUOT=122)
 
 function(torvanex_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${ARGN})
@@ -38,6 +42,23 @@ target_compile_definitions(platform_windows PRIVATE TORVANEX_VERSION="${PROJECT_
 
 add_executable(torvanex windows_main.cpp tools/windows/binary_stdio.cpp)
 target_link_libraries(torvanex PRIVATE torvanex_core platform_windows)
+target_link_options(torvanex PRIVATE -s)
+
+# What is handed out: build-windows/torvanex-VERSION-windows-x86_64.zip with
+# the program, the README and the licence in a folder of the same name.
+set(zip_name torvanex-${PROJECT_VERSION}-windows-x86_64)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/${zip_name}.zip
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${zip_name} ${zip_name}.zip
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${zip_name}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:torvanex> ${CMAKE_SOURCE_DIR}/README.md
+          ${CMAKE_SOURCE_DIR}/LICENSE ${zip_name}
+  COMMAND ${CMAKE_COMMAND} -E tar cf ${zip_name}.zip --format=zip ${zip_name}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${zip_name}
+  DEPENDS torvanex ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  VERBATIM)
+add_custom_target(windows_zip ALL DEPENDS ${CMAKE_BINARY_DIR}/${zip_name}.zip)
 
 add_executable(numconv tools/numconv.cpp tools/windows/binary_stdio.cpp)
 target_link_libraries(numconv PRIVATE torvanex_core platform_memory)
@@ -51,11 +72,18 @@ if(TORVANEX_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(${GOOGLETEST_SOURCE} googletest EXCLUDE_FROM_ALL)
 
-  # Every unit test but those of the POSIX terminal (its backend, its signals,
-  # the pseudo-terminals and the terminal emulator they need).
+  # Every unit test but those of the POSIX terminal: a file that includes
+  # the POSIX backend, the pseudo-terminals and terminal emulator of the
+  # tests, or a POSIX system header is the terminal edition's alone.
   file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS tests/*_test.cpp tests/support/*.cpp)
-  list(FILTER test_sources EXCLUDE REGEX
-    "/tests/(web|fuzz|e2e|install)/|/tests/platform/(posix_|key_decoder|screen_renderer|console_on_terminal)|/tests/runtime/(signals|keys_typed_ahead)_test|/tests/support/(program_on_pty|pseudo_terminal|terminal_emulator|terminal_answers)")
+  list(FILTER test_sources EXCLUDE REGEX "/tests/(web|fuzz|e2e|install)/")
+  set(posix_only "#include [<\"](platform/posix/|runtime/signals|tests/support/(program_on_pty|pseudo_terminal|terminal_emulator|terminal_answers)|unistd\\.h|termios\\.h|poll\\.h|pty\\.h|sys/)")
+  foreach(source ${test_sources})
+    file(STRINGS ${source} posix_includes REGEX "${posix_only}")
+    if(posix_includes)
+      list(REMOVE_ITEM test_sources ${source})
+    endif()
+  endforeach()
   add_executable(unit_tests ${test_sources})
   target_link_libraries(unit_tests PRIVATE torvanex_core platform_memory platform_web platform_windows
     gtest gtest_main gmock)

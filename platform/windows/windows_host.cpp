@@ -14,6 +14,14 @@ int errno_for_windows_error(DWORD error) {
         return EACCES;
     case ERROR_WRITE_PROTECT:
         return EROFS;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+        return EPIPE;
+    case ERROR_INVALID_HANDLE:
+        return EBADF;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
     case ERROR_NOT_READY:
     case ERROR_BAD_UNIT:
     case ERROR_DEV_NOT_EXIST:
@@ -41,23 +49,26 @@ WindowsHost::~WindowsHost() {
         CloseHandle(printer_);
 }
 
-void WindowsHost::write_handle(DWORD which, std::string_view bytes) {
+int WindowsHost::write_handle(DWORD which, std::string_view bytes) {
     HANDLE handle = GetStdHandle(which);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
-        return;
+        return EBADF;
     DWORD mode = 0;
     if (GetConsoleMode(handle, &mode)) {
         const std::wstring text = console_text(bytes);
         DWORD written = 0;
-        WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-        return;
+        if (!WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
+            return errno_for_windows_error(GetLastError());
+        return 0;
     }
-    (void)write_file_fully(handle, bytes);
+    if (const DWORD error = write_file_fully(handle, bytes))
+        return errno_for_windows_error(error);
+    return 0;
 }
 
-void WindowsHost::write_stdout(std::string_view bytes) { write_handle(STD_OUTPUT_HANDLE, bytes); }
-
-void WindowsHost::write_stderr(std::string_view bytes) { write_handle(STD_ERROR_HANDLE, bytes); }
+int WindowsHost::write_stdout(std::string_view bytes) {
+    return write_handle(STD_OUTPUT_HANDLE, bytes);
+}
 
 InputByte WindowsHost::read_stdin_byte() {
     if (input_at_ == input_length_) {

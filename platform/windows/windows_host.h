@@ -13,8 +13,8 @@
 
 // The errno a failed system call's error code stands for, as the run time's
 // device errors read it: access denied and write-protected media are
-// permission errors, a device that is not there or not ready is unavailable,
-// everything else an I/O error.
+// permission errors, a full disk is a full disk, a device that is not there
+// or not ready is unavailable, everything else an I/O error.
 int errno_for_windows_error(DWORD error);
 
 class WindowsHost : public Host {
@@ -28,9 +28,10 @@ class WindowsHost : public Host {
     bool stdout_is_console() override { return console_.has_output(); }
 
     // To the console as the PC characters' glyphs (CR, LF, BS, BEL and tab
-    // act as on the PC's teletype); elsewhere as bytes. Failures are ignored.
-    void write_stdout(std::string_view bytes) override;
-    void write_stderr(std::string_view bytes) override;
+    // act as on the PC's teletype); elsewhere as bytes. A pipe whose reader
+    // went away answers EPIPE, a handle that is not there EBADF.
+    int write_stdout(std::string_view bytes) override;
+    void write_stderr(std::string_view bytes) override { (void)write_handle(STD_ERROR_HANDLE, bytes); }
     // Any failure but the end of the input comes back as its errno.
     InputByte read_stdin_byte() override;
 
@@ -43,7 +44,7 @@ class WindowsHost : public Host {
 
   private:
     [[noreturn]] void end_process(int exit_code) override;
-    void write_handle(DWORD which, std::string_view bytes);
+    int write_handle(DWORD which, std::string_view bytes);
 
     WindowsConsole& console_;
     HANDLE printer_ = INVALID_HANDLE_VALUE;

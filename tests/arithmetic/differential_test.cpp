@@ -20,6 +20,7 @@
 #include "arithmetic/extended_x87.h"
 #include "arithmetic/uint128.h"
 #include "console/power_of_ten_table.h"
+#include "tests/support/printers.h"
 
 // Only where the compiler has the x87 format is there a hardware backend to
 // compare with.

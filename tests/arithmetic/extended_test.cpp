@@ -12,6 +12,7 @@
 
 #include "arithmetic/extended.h"
 #include "tests/support/both_backends.h"
+#include "tests/support/printers.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/both_backends.h"
+#include "tests/support/printers.h"
 #include "tools/power_table_generator.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "console/print.h"
 #include "console/write_char.h"
+#include "runtime/break_poll.h"
 #include "tests/console/screen_fixture.h"
 
 namespace {
@@ -82,12 +83,39 @@ TEST_F(RedirectedOutput, AVeryLongLineKeepsTheCounterAtItsTop) {
     EXPECT_EQ(host.stdout_bytes.substr(300), "\r\nx");
 }
 
-TEST_F(RedirectedOutput, FailedWritesAreIgnoredAndStillCounted) {
-    host.stdout_fails = true;
-    print_text(letters(20), false);
-    write_char(7);
-    EXPECT_EQ(columns_used(), 21);
-    EXPECT_EQ(host.stdout_bytes, "");
+struct OutputFailure {
+    const char* rule;
+    int error;
+    MessageId raised;
+    const char* reason;  // the start of the line on standard error
+};
+const OutputFailure output_failures[] = {
+    {"a full disk", ENOSPC, 61, "torvanex: standard output: Disk full ("},
+    {"over the quota", EDQUOT, 61, "torvanex: standard output: Disk full ("},
+    {"standard output closed", EBADF, device_io_error,
+     "torvanex: standard output: Device I/O error ("},
+    {"an I/O error", EIO, device_io_error, "torvanex: standard output: Device I/O error ("},
+};
+
+// The transcript is lost: the run must not go on as if it were written.
+TEST_F(RedirectedOutput, AFailedWriteRaisesItsDeviceErrorAndSaysWhyOnStandardError) {
+    for (const OutputFailure& c : output_failures) {
+        SCOPED_TRACE(c.rule);
+        host.stdout_error = c.error;
+        for (const auto& write : {+[] { print_text("ab", false); }, +[] { beep(); }}) {
+            host.stderr_bytes.clear();
+            EXPECT_EQ(error_raised_by(write), c.raised);
+            EXPECT_TRUE(host.stderr_bytes.starts_with(c.reason)) << host.stderr_bytes;
+            EXPECT_TRUE(host.stderr_bytes.ends_with(")\n")) << host.stderr_bytes;
+        }
+    }
+}
+
+TEST_F(RedirectedOutput, AReaderThatWentAwayEndsTheRunQuietly) {
+    host.stdout_error = EPIPE;
+    EXPECT_EQ(exit_code_of([] { print_text("ab", true); }), Host::lost_reader_exit);
+    EXPECT_EQ(host.stderr_bytes, "");
+    EXPECT_EQ(run_state().error, 0);
 }
 
 TEST_F(RedirectedOutput, ClearScreenAndSetColorStillActOnTheDisplay) {
@@ -181,6 +209,8 @@ constexpr PrinterFailure printer_failures[] = {
     {"an I/O error", true, EIO, device_io_error},
     {"permission denied", true, EACCES, 70},
     {"no such device", true, ENXIO, 68},
+    {"a device that stayed not ready", true, EAGAIN, 24},
+    {"a full disk", true, ENOSPC, 61},
 };
 
 TEST_F(Screen, AFailedPrinterWriteRaisesItsDeviceError) {
@@ -198,4 +228,17 @@ TEST_F(Screen, AFailedPrinterWriteRaisesItsDeviceError) {
         EXPECT_TRUE(screen_is(display, {' ', 0x07}, {{1, 1, "AB", 0x07}}));
         EXPECT_EQ(text_screen().column, 3);
     }
+}
+
+// A printer that takes nothing is waited for only until a stop comes: the
+// stop key ends the run, as it would at any other wait.
+TEST_F(Screen, AStopEndsTheWaitForAPrinterThatTakesNothing) {
+    host.printer_stuck = true;
+    text_screen().printer_echo = true;
+    EXPECT_EQ(error_raised_by([] { write_char('A'); }), 24);
+
+    run_state().break_checking = true;
+    record_stop_event();
+    EXPECT_EQ(exit_code_of([] { write_char('B'); }), 0);
+    EXPECT_EQ(run_state().error, break_message);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/scan_text_item.h"
+#include "tests/support/printers.h"
 
 namespace {
 

@@ -33,6 +33,37 @@ check_redirected at-title '' \
 check_redirected at-value '\r' \
     "$title_text< Press Enter to Continue >? ${b}Enter a Value:${b}Input past end of file in line 1 of module TORVANEX at address $value_site$b"
 
+# --- Redirected standard output that fails: the transcript is lost, so the
+# run must not report success. ---
+expect_failure() {  # name, exit code, the line on standard error
+    [ "$status" -eq "$2" ] || fail "$1: exit code $status, expected $2"
+    [ "$(cat "$work/$1.err")" = "$3" ] || fail "$1: standard error: $(cat "$work/$1.err")"
+}
+if [ -w /dev/full ]; then
+    printf '\r27\r\r' | "$program" > /dev/full 2> "$work/full.err"
+    status=$?
+    expect_failure full 1 "torvanex: standard output: Disk full (No space left on device)"
+fi
+printf '\r27\r\r' | "$program" >&- 2> "$work/closed.err"
+status=$?
+expect_failure closed 1 "torvanex: standard output: Device I/O error (Bad file descriptor)"
+# A reader that has gone away: the input is held back until head has ended,
+# so that the program's next write certainly finds the pipe without a reader.
+mkfifo "$work/head.in" "$work/head.pipe"
+head -c 10 < "$work/head.pipe" > "$work/head.out" &
+head_pid=$!
+"$program" < "$work/head.in" > "$work/head.pipe" 2> "$work/head.err" &
+program_pid=$!
+exec {feed}> "$work/head.in"
+printf '\r' >&"$feed"
+wait "$head_pid"
+printf '27\r\r' >&"$feed"
+exec {feed}>&-
+wait "$program_pid"
+status=$?
+expect_failure head 141 ""
+[ "$(cat "$work/head.out")" = "          " ] || fail "head: got $(od -c "$work/head.out")"
+
 # --- In tmux, from a live shell: each run in a pane of its own. ---
 still_running() {
     sleep 0.3
@@ -157,6 +188,49 @@ exited_with 1
 expect_row 1 "Enter a Value:27"
 expect_row 2 "Device I/O error in line 1 of module TORVANEX at address $value_site"
 terminal_as_found
+
+# A FIFO with no reader as the printer: opened without blocking, so the
+# first echoed byte is reported at once rather than waited on for ever.
+mkfifo "$work/printer.fifo"
+run fifo-printer "TORVANEX_PRINTER=$work/printer.fifo" ""
+wait_for_text "< Press Enter to Continue >? "
+keys Enter
+wait_for_text "Enter a Value:"
+keys M-p
+sleep 0.3
+keys_together 2 7 Enter
+key_wait_ends_with_a_key 4
+exited_with 1
+expect_row 2 "Device unavailable in line 1 of module TORVANEX at address $value_site"
+terminal_as_found
+
+# A FIFO whose reader takes nothing: the echo waits for it, and Ctrl-C still
+# ends the run there.
+exec {held}<> "$work/printer.fifo"
+python3 -c '
+import os, sys
+fd = os.open(sys.argv[1], os.O_WRONLY | os.O_NONBLOCK)
+try:
+    while True:
+        os.write(fd, b"x" * 4096)
+except BlockingIOError:
+    pass
+' "$work/printer.fifo"
+run full-fifo-printer "TORVANEX_PRINTER=$work/printer.fifo" ""
+wait_for_text "< Press Enter to Continue >? "
+keys Enter
+wait_for_text "Enter a Value:"
+keys M-p
+sleep 0.3
+keys_together 2 7 Enter
+still_running
+keys C-c
+key_wait_ends_with_a_key 2
+exited_with 0
+# The accepted line's copy stopped at its first byte, where the Break is written.
+expect_row 1 "Enter a Value:2*Break*"
+terminal_as_found
+exec {held}>&-
 
 # Standard input ending early, the report on the terminal: no key wait.
 run input-ends "printf '\\r' |" ""

@@ -109,18 +109,16 @@ sleep 0.3
     { fail "the report and the prompt after it:"; tm capture-pane -p -t S | sed -n '5,8s/^/  | /p'; }
 ended_with 1
 
-# --- Standard output into a pipe that closes after one byte: the failed
-# writes are ignored, the run goes on to its normal end. ---
+# --- Standard output into a pipe that closes after one byte: the next write
+# finds no reader, and the run ends there, quietly, by SIGPIPE, with the
+# terminal it drew on given back. ---
 new_pane piped-into-head 80 25 TERM=tmux-256color
 rm -f "$work/status" "$work/before" "$work/after"
-tm send-keys -t S "stty -g > $work/before; '$program' | head -c 1 > $work/head; echo \${PIPESTATUS[0]} > $work/status; stty -g > $work/after" Enter
+tm send-keys -t S "stty -g > $work/before; '$program' 2> $work/head.err | head -c 1 > $work/head; echo \${PIPESTATUS[0]} > $work/status; stty -g > $work/after" Enter
 sleep 1
 keys Enter
-sleep 0.3
-keys 2 7 Enter
-sleep 0.3
-keys Enter
-ended_with 0
+ended_with 141
 [ "$(cat "$work/head")" = " " ] || fail "head got \"$(cat "$work/head")\""
+[ ! -s "$work/head.err" ] || fail "standard error: $(cat "$work/head.err")"
 
 verdict

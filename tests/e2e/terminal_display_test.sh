@@ -45,14 +45,14 @@ sleep 0.3
 tm send-keys -t S q
 wait_for_file "$work/ended"
 sleep 0.2
-# The bytes: modes saved and put back, shapes set and given back, each update synchronized.
+# The bytes: modes saved and put back, shapes set and given back; no
+# synchronized-update brackets, since tmux 3.3a does not answer the question.
 tm pipe-pane -t S
 terminal_as_found
 bytes=$(od -An -c "$work/bytes" | tr -d ' \n')
 has() { case "$bytes" in *"$1"*) ;; *) fail "no $2 in the bytes sent";; esac; }
 has '033[?7;25s033[?7l' "XTSAVE and autowrap off"
-has '033[?2026h' "synchronized-output start"
-has '033[?2026l' "synchronized-output end"
+case "$bytes" in *'033[?2026h'*) fail "updates bracketed where the terminal did not say it can";; esac
 has '033[3q' "the underline cursor (DECSCUSR 3)"
 has '033[?7h033[?25h033[?7;25r' "defaults then XTRESTORE"
 has '033[0q' "the user's cursor shape (DECSCUSR 0)"

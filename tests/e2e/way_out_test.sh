@@ -84,20 +84,23 @@ expect_rows "                This Program will Figure Out A Cube Root!" \
     "This Program was Not Written by Tobias Wrenley! This was done by the AL Corp" "" \
     "< Press Enter to Continue >?" "Terminated" "$ "
 
-# Text on the terminal's last row (the key labels): the end scrolls the
-# terminal up by a row, so that the shell's text comes below it (and bash
-# scrolls once more for "Terminated": the title prompt moves from row 5 to 3).
-new_pane last-row 80 25 TERM=tmux-256color
-clear_pane
-start
-wait_for_text "< Press Enter to Continue >?"
-keys C-t
-wait_for_text "1       2       3"
-kill -TERM "$(the_pid)"
-wait_for_file "$work/after"
-sleep 0.3
-[ "$(row 3)" = "< Press Enter to Continue >?" ] || { fail "row 3 is \"$(row 3)\" after the scroll"; screen_text; }
-case "$(row 23)" in "1       2       3"*) ;; *) fail "the labels are not on row 23: \"$(row 23)\"";; esac
-[ "$(row 24)" = Terminated ] && [ "$(row 25)" = '$' ] || fail "rows 24, 25: \"$(row 24)\", \"$(row 25)\""
+# The key labels on, then a signal: the bytes prepared for the handler blank
+# the label row as every other way out does, and nothing scrolls: the title's
+# first row stays and the prompt comes below the title, not below the labels.
+for signal in TERM HUP; do
+    new_pane "labels-sig$signal" 80 25 TERM=tmux-256color
+    clear_pane
+    start
+    wait_for_text "< Press Enter to Continue >?"
+    keys C-t
+    wait_for_text "1       2       3"
+    kill "-$signal" "$(the_pid)"
+    wait_for_file "$work/after"
+    sleep 0.3
+    [ "$(row 1)" = "                This Program will Figure Out A Cube Root!" ] ||
+        fail "row 1 is \"$(row 1)\": the title scrolled"
+    [ "$(row 5)" = "< Press Enter to Continue >?" ] || fail "row 5 is \"$(row 5)\""
+    [ "$(row 25)" = "" ] || fail "the label row still shows \"$(row 25)\""
+done
 
 verdict

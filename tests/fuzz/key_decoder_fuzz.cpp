@@ -1,17 +1,23 @@
 // Any bytes from a terminal, in any bursts and with any pauses: the decoder
 // gives the same keys whether a burst arrives in one read or byte by byte,
 // never waits longer than its timeout, has nothing left pending once the
-// timeout has passed, and hands on only keys the line editor knows.
+// timeout has passed, holds only a few bytes whatever it is fed, and hands
+// on only keys the line editor knows. Fed as the body of one control string
+// (DCS, OSC, APC, PM or SOS), split across the bursts with pauses shorter
+// than the timeout, the same bytes give no key at all.
 //
 // Input: one byte of settings (UTF-8 or not, the erase byte, terminfo keys,
-// whether the terminal's answers to the start-up queries are awaited), then bursts, each a length
-// byte, a pause byte (milliseconds of idle time before the burst, 0 to 63) and the burst's bytes.
+// whether the terminal's answers to the start-up queries are awaited, whether
+// the bursts are a control string's body, and which string), then bursts,
+// each a length byte, a pause byte (milliseconds of idle time before the
+// burst, 0 to 63) and the burst's bytes.
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -62,7 +68,11 @@ std::vector<Burst> bursts_from(const std::uint8_t* data, std::size_t size) {
     return bursts;
 }
 
+// Far below what a paste of a long string would need if it were kept.
+constexpr std::size_t most_bytes_held = 64;
+
 void check_pending(const KeyDecoder& decoder) {
+    check(decoder.held_bytes() <= most_bytes_held);
     const milliseconds left = decoder.time_left();
     check(left >= milliseconds{0} && left <= KeyDecoder::escape_timeout);
     check(decoder.waiting() == (left > milliseconds{0}));
@@ -120,6 +130,45 @@ std::vector<KeyEvent> decode(const KeyDecoderSettings& settings, bool reply,
     return events;
 }
 
+bool as_control_string(std::uint8_t byte) { return (byte & 0x10) != 0; }
+
+// The bursts as the body of one control string: its introducer first, its
+// terminator last, every byte that could end it early taken out (ESC, and
+// BEL in an OSC), and each pause shorter than the timeout.
+struct ControlString {
+    std::vector<std::string> pieces;
+    std::vector<Burst> bursts;
+};
+
+ControlString control_string_from(std::uint8_t settings, const std::vector<Burst>& body) {
+    constexpr char introducers[] = {'P', ']', '_', '^', 'X'};
+    const char introducer = introducers[(settings >> 5) % sizeof introducers];
+    ControlString string;
+    string.pieces.push_back(std::string("\x1b") + introducer);
+    for (const Burst& burst : body) {
+        std::string piece;
+        for (char byte : burst.bytes)
+            if (byte != '\x1b' && !(introducer == ']' && byte == '\a'))
+                piece += byte;
+        string.pieces.push_back(std::move(piece));
+    }
+    string.pieces.push_back("\x1b\\");
+    // A burst left empty is no burst: its pause would add to the next one's.
+    string.bursts.push_back({milliseconds{0}, string.pieces[0]});
+    for (std::size_t i = 1; i < string.pieces.size(); ++i) {
+        const milliseconds pause = i - 1 < body.size() ? body[i - 1].pause : milliseconds{0};
+        if (!string.pieces[i].empty())
+            string.bursts.push_back({pause % KeyDecoder::escape_timeout, string.pieces[i]});
+    }
+    return string;
+}
+
+// Nothing of a control string is a key; at most the cursor style's answer.
+void check_no_key(const std::vector<KeyEvent>& events) {
+    for (const KeyEvent& event : events)
+        check(event.kind == KeyEvent::Kind::cursor_style);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -127,10 +176,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const KeyDecoderSettings settings = settings_from(data[0]);
     const bool reply = reply_expected(data[0]);
-    const std::vector<Burst> bursts = bursts_from(data + 1, size - 1);
+    std::vector<Burst> bursts = bursts_from(data + 1, size - 1);
+    ControlString string;  // owns the bytes the bursts view
+    if (as_control_string(data[0])) {
+        string = control_string_from(data[0], bursts);
+        bursts = string.bursts;
+    }
     const std::vector<KeyEvent> whole = decode(settings, reply, bursts, false);
     const std::vector<KeyEvent> single = decode(settings, reply, bursts, true);
     check(whole == single);
     check_events(whole);
+    if (as_control_string(data[0]))
+        check_no_key(whole);
     return 0;
 }

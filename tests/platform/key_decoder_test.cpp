@@ -1,5 +1,6 @@
 #include "platform/posix/key_decoder.h"
 #include "platform/posix/terminfo_keys.h"
+#include "tests/support/printers.h"
 
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@ KeyEvent report(int row, int column) { return {Kind::cursor_report, {}, row, col
 KeyEvent attributes() { return {Kind::device_attributes, {}, 0, 0}; }
 KeyEvent terminal_type(int type, int version) { return {Kind::terminal_type, {}, type, version}; }
 KeyEvent cursor_style(int style) { return {Kind::cursor_style, {}, style, 0}; }
+KeyEvent mode_report(int mode, int state) { return {Kind::mode_report, {}, mode, state}; }
 
 std::string describe(const std::vector<KeyEvent>& events) {
     std::string text;
@@ -41,6 +43,9 @@ std::string describe(const std::vector<KeyEvent>& events) {
             break;
         case Kind::cursor_style:
             std::snprintf(buffer, sizeof buffer, "style(%d) ", e.row);
+            break;
+        case Kind::mode_report:
+            std::snprintf(buffer, sizeof buffer, "mode(%d,%d) ", e.row, e.column);
             break;
         case Kind::beep:
             std::snprintf(buffer, sizeof buffer, "beep ");
@@ -325,12 +330,15 @@ TEST(KeyDecoder, TellsALoneEscFromASequenceByTheTimeout) {
          {key(0xE0, 0x73)}},
         {"Esc typed twice, apart", {{"\x1b", 30ms}, {"\x1b", 30ms}},
          {key(0x1B, 0x01), key(0x1B, 0x01)}},
-        // ESC P and ESC ] may begin a report; without its end they were typed.
+        // ESC P and ESC ] begin a control string, or are Alt-P and Alt-].
         {"ESC P alone: Alt-P", {{"\x1bP", 25ms}}, {key(0x00, 0x19)}},
-        {"ESC P and text that does not end: Alt-P, then the text", {{"\x1bP", 10ms}, {"ab", 25ms}},
-         {key(0x00, 0x19), key(0x61, 0x1E), key(0x62, 0x30)}},
-        {"ESC ] and a key: Alt-], then the key", {{"\x1b]\x1b[A", 0ms}},
-         {key(0x00, 0x1B), key(0xE0, 0x48)}},
+        {"ESC ] alone: Alt-]", {{"\x1b]", 25ms}}, {key(0x00, 0x1B)}},
+        {"a string broken off by the timeout is dropped; what follows is typed",
+         {{"\x1bP", 10ms}, {"ab", 25ms}, {"c", 0ms}}, {key(0x63, 0x2E)}},
+        {"pauses within the timeout keep the string", {{"\x1bP", 24ms}, {"ab\x1b", 24ms}, {"\\c", 0ms}},
+         {key(0x63, 0x2E)}},
+        {"an ESC inside is the string's: no key of it gets out", {{"\x1b]\x1b[A\x1bP", 0ms}, {"\x1b\\c", 0ms}},
+         {key(0x63, 0x2E)}},
     };
     // clang-format on
     for (const TimeoutCase& c : cases) {
@@ -396,6 +404,8 @@ TEST(KeyDecoder, DropsUnknownSequencesWholeAndNeverTypesThem) {
         {"a version report (DCS), not Alt-P", "\x1bP>|tmux 3.3a\x1b\\x", {key(0x78, 0x2D)}},
         {"a cursor style report with no query out", "\x1bP1$r2 q\x1b\\", {}},
         {"an APC string", "\x1b_Gi=1;OK\x1b\\", {}},
+        {"a mode report (DECRPM for an ANSI mode): not Shift-Insert and y", "\x1b[4;2$yx",
+         {key(0x78, 0x2D)}},
     };
     // clang-format on
     for (const DecodeCase& c : cases) {
@@ -404,9 +414,61 @@ TEST(KeyDecoder, DropsUnknownSequencesWholeAndNeverTypesThem) {
     }
 }
 
+// A paste of a control string 100,000 bytes long, or of a CSI sequence that
+// long, split into reads of every size: dropped whole, with only a few bytes
+// held at any moment, and the key after it is the only key.
+TEST(KeyDecoder, DropsControlStringsAndSequencesOfAnyLengthAcrossAnyReads) {
+    std::string body;
+    for (int i = 0; body.size() < 100000; ++i)
+        body += static_cast<char>(i % 7 == 0 ? 0x08 + i % 19 : 0x20 + i % 95);  // controls, text
+    body += "\xC3\xA9\x90";  // UTF-8 and a lone C1 byte
+    struct LongCase {
+        const char* name;
+        std::string bytes;
+    };
+    const LongCase cases[] = {
+        {"DCS, ST", "\x1bP" + body + "\x1b\\"},
+        {"OSC, BEL", "\x1b]" + body + "\x07"},
+        {"OSC, ST", "\x1b]" + body + "\x1b\\"},
+        {"APC", "\x1b_" + body + "\x1b\\"},
+        {"PM", "\x1b^" + body + "\x1b\\"},
+        {"SOS", "\x1bX" + body + "\x1b\\"},
+        {"ESC P and 2,000 Bs", "\x1bP" + std::string(2000, 'B') + "\x1b\\"},
+        {"a CSI sequence of no key", "\x1b[" + std::string(100000, '1') + ";5m"},
+        {"a mode report", "\x1b[?" + std::string(100000, '2') + ";2$y"},
+    };
+    for (const LongCase& c : cases) {
+        for (const std::size_t read : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+            SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(read));
+            KeyDecoder decoder;
+            std::vector<KeyEvent> events;
+            const std::string bytes = c.bytes + "x";
+            for (std::size_t at = 0; at < bytes.size(); at += read) {
+                decoder.feed(std::string_view(bytes).substr(at, read), events);
+                decoder.elapse(KeyDecoder::escape_timeout - 1ms, events);
+                ASSERT_LE(decoder.held_bytes(), 64u);
+            }
+            decoder.elapse(KeyDecoder::escape_timeout, events);
+            ASSERT_EQ(events.size(), 1u);  // no more, and a failure that fits on a screen
+            EXPECT_EQ(describe(events), describe({key(0x78, 0x2D)}));
+        }
+    }
+}
+
+// The answer that ends the start-up queries, however many features it lists.
+TEST(KeyDecoder, TakesALongDeviceAttributesAnswer) {
+    KeyDecoder decoder;
+    decoder.expect_reply();
+    EXPECT_EQ(describe(decode(decoder, "\x1b[?65;1;2;4;6;7;8;9;15;16;17;18;21;22;28;29;52c")),
+              describe({attributes()}));
+    EXPECT_FALSE(decoder.reply_expected());
+}
+
 TEST(KeyDecoder, TakesTheCursorReportOnlyWhileAQueryIsOutstanding) {
     KeyDecoder decoder;
-    EXPECT_EQ(describe(decode(decoder, "\x1b[10;5R")), describe({key(0x00, 0x60)}));  // Ctrl-F3
+    EXPECT_EQ(describe(decode(decoder, "\x1b[1;5R")), describe({key(0x00, 0x60)}));  // Ctrl-F3
+    // A report no query awaits (a late one): no key sends row 10.
+    EXPECT_EQ(describe(decode(decoder, "\x1b[10;5R")), "");
 
     decoder.expect_reply();
     // Keys typed before the answer stay keys, in their order; tmux sends
@@ -434,6 +496,11 @@ TEST(KeyDecoder, TakesTheTerminalsTypeAndCursorStyleWithTheQuerysAnswers) {
         {"a style out of range", "\x1bP1$r9 q\x1b\\\x1b[?1c", {attributes()}},
         {"keys typed among the answers stay keys", "a\x1b[>1;2cb\x1bP1$r0 q\x1b\\c",
          {key(0x61, 0x1E), terminal_type(1, 2), key(0x62, 0x30), cursor_style(0), key(0x63, 0x2E)}},
+        {"synchronized updates reset, then set", "\x1b[?2026;2$y\x1b[?2026;1$y\x1b[?1c",
+         {mode_report(2026, 2), mode_report(2026, 1), attributes()}},
+        {"a mode the terminal does not know", "\x1b[?2026;0$y\x1b[?1c",
+         {mode_report(2026, 0), attributes()}},
+        {"a mode report without its state", "\x1b[?2026$y\x1b[?1c", {attributes()}},
     };
     // clang-format on
     for (const DecodeCase& c : cases) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/printers.h"
 #include "tests/support/scan_script.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/posix_terminal.h"
+#include "tests/support/printers.h"
 #include "tests/support/pseudo_terminal.h"
 
 using namespace std::chrono_literals;
@@ -32,7 +33,9 @@ termios settings_of(int fd) {
     return t;
 }
 
+// As start-up does: the terminal's answers first (where a query is set).
 void draw_something(PosixDisplay& display) {
+    display.cursor();
     display.fill(1, 1, 25, 80, 0x1F);
     const std::uint8_t text[] = "Hello";
     display.write_cells(2, 3, text, 5, 0x1F);
@@ -70,9 +73,17 @@ int exit_status_of(pid_t child) {
 }
 
 // The display on an 80x25 pseudo-terminal of a terminal that has everything
-// (TERM=xterm-256color), with the settings it had before anything took it.
+// (TERM=xterm-256color, and it answers that it synchronizes updates), with
+// the settings it had before anything took it.
 class DisplayOnTerminal : public ::testing::Test {
   protected:
+    DisplayOnTerminal() {
+        display.set_terminal_query([] {
+            TerminalAnswers answers;
+            answers.synchronized_updates = 2;
+            return answers;
+        });
+    }
     ScopedEnv term{"TERM", "xterm-256color"};
     PseudoTerminal pty{80, 25};
     termios before = settings_of(pty.slave());
@@ -288,11 +299,21 @@ TEST(PosixDisplay, FollowsWhatTheTerminalSaysItIs) {
         TerminalAnswers answers;
         bool erases;            // a screen of blue blanks goes out as one erase
         const char* end_shape;  // the shape the restore gives back
+        bool brackets;          // the update between ESC [ ? 2026 h and l
     };
+    const std::pair start{1, 1};
     const Case cases[] = {
-        {"tmux (84), no cursor style", {std::pair{1, 1}, 84, -1}, true, "\x1b[0 q"},
-        {"another terminal, a steady bar", {std::pair{1, 1}, 41, 6}, false, "\x1b[6 q"},
-        {"no answer", {}, false, "\x1b[0 q"},
+        {"tmux (84), no cursor style, no mode report",
+         {start, 84, -1, -1},
+         true,
+         "\x1b[0 q",
+         false},
+        {"another terminal, a steady bar", {start, 41, 6, -1}, false, "\x1b[6 q", false},
+        {"synchronized updates set", {start, 41, -1, 1}, false, "\x1b[0 q", true},
+        {"synchronized updates reset", {start, 41, -1, 2}, false, "\x1b[0 q", true},
+        {"the mode not known (libvterm)", {start, 41, -1, 0}, false, "\x1b[0 q", false},
+        {"the mode permanently reset", {start, 41, -1, 4}, false, "\x1b[0 q", false},
+        {"no answer", {}, false, "\x1b[0 q", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,8 +325,10 @@ TEST(PosixDisplay, FollowsWhatTheTerminalSaysItIs) {
         display.cursor();
         draw_something(display);
         display.present();
-        std::string first = pty.read_output(1s, "\x1b[?2026l");
+        std::string first = pty.read_output(200ms);
         EXPECT_EQ(contains(first, "\x1b[2J"), c.erases) << first;
+        EXPECT_EQ(contains(first, "\x1b[?2026h"), c.brackets) << first;
+        EXPECT_EQ(first.ends_with("\x1b[?2026l"), c.brackets) << first;
         display.release();
         std::string last = pty.read_output(1s, "\x1b[?7;25r");
         EXPECT_TRUE(contains(last, c.end_shape)) << last;

@@ -1,12 +1,15 @@
 #include "platform/posix/posix_host.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -117,6 +120,41 @@ TEST_F(Printer, AFailedOpenOrWriteAnswersItsErrno) {
     }
 }
 
+// A FIFO with no reader would block open() for ever; one whose reader stops
+// reading would block write(). Neither may hold the run.
+TEST_F(Printer, AFifoWithNoReaderIsUnavailableAtOnce) {
+    const std::string path = temporary_path("fifo-printer");
+    std::remove(path.c_str());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    ::setenv("TORVANEX_PRINTER", path.c_str(), 1);
+    PosixHost host;
+    EXPECT_EQ(host.write_printer("x"), ENXIO);
+    EXPECT_EQ(device_error_for_errno(ENXIO), 68);
+    std::remove(path.c_str());
+}
+
+bool stop_is_pending = false;
+
+TEST_F(Printer, AFullFifoIsWaitedForUntilItsPatienceEndsOrAStopIsPending) {
+    const std::string path = temporary_path("full-fifo-printer");
+    std::remove(path.c_str());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ::setenv("TORVANEX_PRINTER", path.c_str(), 1);
+    PosixHost host;
+    host.set_printer_patience(std::chrono::milliseconds{100});
+    host.watch_for_stop([] { return stop_is_pending; });
+    const std::string more_than_a_pipe_holds(1 << 20, 'x');
+    EXPECT_EQ(host.write_printer(more_than_a_pipe_holds), EAGAIN);
+    EXPECT_EQ(device_error_for_errno(EAGAIN), 24);
+    stop_is_pending = true;
+    EXPECT_EQ(host.write_printer(more_than_a_pipe_holds), Host::printer_stopped);
+    stop_is_pending = false;
+    ::close(reader);
+    std::remove(path.c_str());
+}
+
 TEST(PosixHost, ReadsTheEnvironment) {
     ::setenv("TORVANEX_TEST_VARIABLE", "  8087", 1);
     PosixHost host;
@@ -125,15 +163,35 @@ TEST(PosixHost, ReadsTheEnvironment) {
     EXPECT_EQ(host.environment("TORVANEX_TEST_VARIABLE"), std::nullopt);
 }
 
-TEST(PosixHostDeathTest, IgnoresAFailedWriteToStandardOutput) {
+// With >&-, the first descriptor the program opened took the number 1, and
+// the transcript went into it.
+TEST(PosixHostDeathTest, ClosedStandardDescriptorsAreReopenedAndAClosedOutputFails) {
     EXPECT_EXIT(
         {
+            ::close(STDIN_FILENO);
             ::close(STDOUT_FILENO);
-            PosixHost host;
-            host.write_stdout("lost");
-            host.exit_process(3);
+            const ClosedDescriptors closed = reopen_closed_standard_descriptors();
+            int pipe_ends[2];
+            const bool numbers_kept = ::pipe(pipe_ends) == 0 && pipe_ends[0] > 2;
+            PosixHost host(closed);
+            const bool output_fails = host.write_stdout("lost") == EBADF;
+            const bool input_ends = host.read_stdin_byte().at_end();
+            host.exit_process(closed.input && closed.output && !closed.error && numbers_kept &&
+                                      output_fails && input_ends
+                                  ? 3
+                                  : 4);
         },
         testing::ExitedWithCode(3), "");
+}
+
+TEST(PosixHostDeathTest, ALostReaderEndsTheProcessBySigpipe) {
+    EXPECT_EXIT(
+        {
+            ::signal(SIGPIPE, SIG_IGN);  // as the run's own guard leaves it
+            PosixHost host;
+            host.exit_process(Host::lost_reader_exit);
+        },
+        testing::KilledBySignal(SIGPIPE), "");
 }
 
 TEST(PosixHostDeathTest, EndsTheProcessWithTheExitCode) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/posix_terminal.h"
+#include "tests/support/printers.h"
 #include "tests/support/pseudo_terminal.h"
 
 using namespace std::chrono_literals;
@@ -341,11 +342,11 @@ TEST(PosixKeyboard, TheQueryReturnsTheAnswersAndKeepsTheKeysTypedBeforeThem) {
     ScopedEnv term("TERM", "xterm-256color");
     ScopedEnv not_in_screen("STY", nullptr);
     KeyboardOnPty on;
-    const std::string queries = "\x1b[6n\x1b[>c\x1bP$q q\x1b\\\x1b[c";
+    const std::string queries = "\x1b[6n\x1b[>c\x1bP$q q\x1b\\\x1b[?2026$p\x1b[c";
     std::thread emulator([&] {
         EXPECT_EQ(on.pty.read_output(5s, "\x1b[c"), queries);
         // The user typed ahead; tmux sends the keys and the answers together.
-        on.pty.type("ab\x1b[12;34R\x1b[>41;390;0c\x1bP1$r4 q\x1b\\\x1b[?1;2c");
+        on.pty.type("ab\x1b[12;34R\x1b[>41;390;0c\x1bP1$r4 q\x1b\\\x1b[?2026;2$y\x1b[?1;2c");
     });
     TerminalAnswers answers = on.keyboard.query_terminal(5s);
     emulator.join();
@@ -353,6 +354,7 @@ TEST(PosixKeyboard, TheQueryReturnsTheAnswersAndKeepsTheKeysTypedBeforeThem) {
     EXPECT_EQ(*answers.position, std::pair(12, 34));
     EXPECT_EQ(answers.type, 41);
     EXPECT_EQ(answers.cursor_style, 4);
+    EXPECT_EQ(answers.synchronized_updates, 2);
     EXPECT_EQ(describe(take_keys(on.keyboard, 2)), describe({{0x61, 0x1E}, {0x62, 0x30}}));
     // The query is over: the same bytes are Shift-F3 now.
     on.pty.type("\x1b[1;2R");
@@ -365,7 +367,7 @@ TEST(PosixKeyboard, NoAnswerToTheQueryIsNoAnswerWithinTheLimit) {
         std::string_view queries;
     };
     const Case cases[] = {
-        {"tmux-256color", "\x1b[6n\x1b[>c\x1bP$q q\x1b\\\x1b[c"},
+        {"tmux-256color", "\x1b[6n\x1b[>c\x1bP$q q\x1b\\\x1b[?2026$p\x1b[c"},
         {"linux", "\x1b[6n\x1b[c"},  // the console would print the others' last bytes
         {"screen-256color", "\x1b[6n\x1b[>c\x1b[c"},  // screen would print the DCS's contents
     };
@@ -378,6 +380,7 @@ TEST(PosixKeyboard, NoAnswerToTheQueryIsNoAnswerWithinTheLimit) {
         EXPECT_FALSE(answers.position.has_value());
         EXPECT_EQ(answers.type, -1);
         EXPECT_EQ(answers.cursor_style, -1);
+        EXPECT_EQ(answers.synchronized_updates, -1);
         EXPECT_EQ(on.pty.read_output(100ms), c.queries);
         on.pty.type("z");
         EXPECT_EQ(describe(take_keys(on.keyboard, 1)), describe({{0x7A, 0x2C}}));

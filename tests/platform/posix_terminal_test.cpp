@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -178,6 +179,21 @@ TEST(PosixTerminal, WritesLargeOutputWholeAndNeverMakesTheTerminalNonBlocking) {
     reader.join();
     EXPECT_EQ(received, big);
     EXPECT_EQ(fcntl(pty.slave(), F_GETFL), flags_before);
+}
+
+// The output fails once the terminal has gone; the run must end as its
+// hang-up ends it, not go on writing into nothing.
+TEST(PosixTerminalDeathTest, AFailedWriteEndsTheRunAsAHangUp) {
+    EXPECT_EXIT(
+        {
+            PseudoTerminal pty;
+            PosixTerminal terminal(-1, pty.slave());
+            pty.hang_up();
+            ::signal(SIGHUP, SIG_DFL);
+            terminal.write_all("x");
+            std::_Exit(3);
+        },
+        testing::KilledBySignal(SIGHUP), "");
 }
 
 TEST(PosixTerminal, ReportsTheWindowSize) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/printers.h"
 #include "tests/support/terminal_emulator.h"
 
 namespace {
@@ -25,9 +26,11 @@ constexpr TerminalTraits bce{GlyphTable::Form::utf8, false, false, true};
 constexpr TerminalTraits truecolor_bce{GlyphTable::Form::utf8, true, false, true};
 constexpr TerminalTraits ascii{GlyphTable::Form::ascii, false, false, false};
 constexpr TerminalTraits linux_narrow{GlyphTable::Form::utf8_narrow, false, true, true};
+constexpr TerminalTraits bce_synchronized{GlyphTable::Form::utf8, false, false, true, true};
 
 const Terminal terminals[] = {
     {"80x25, bce", 80, 25, 80, 25, bce},
+    {"80x25, bce, synchronized updates", 80, 25, 80, 25, bce_synchronized},
     {"80x25, no bce", 80, 25, 80, 25, plain},
     {"80x25, truecolor", 80, 25, 80, 25, truecolor_bce},
     {"80x25, ascii", 80, 25, 80, 25, ascii},
@@ -259,17 +262,23 @@ TEST(ScreenRenderer, SendsTheFullSgrStateOfEachAttribute) {
 }
 
 TEST(ScreenRenderer, AnUnchangedScreenSendsNothing) {
-    ScreenRenderer screen(80, 25, bce, 80, 25);
-    std::string bytes;
-    EXPECT_FALSE(screen.render(bytes));  // never drawn: the terminal keeps its text
-    screen.fill(1, 1, 25, 80, 0x1F);
-    EXPECT_TRUE(screen.render(bytes));
-    EXPECT_EQ(bytes.rfind("\x1b[?2026h", 0), 0u);  // one synchronized update
-    EXPECT_EQ(bytes.substr(bytes.size() - 8), "\x1b[?2026l");
-    std::string again;
-    screen.fill(1, 1, 25, 80, 0x1F);
-    EXPECT_FALSE(screen.render(again));
-    EXPECT_EQ(again, "");
+    for (const bool synchronized : {true, false}) {
+        SCOPED_TRACE(synchronized ? "synchronized updates" : "no synchronized updates");
+        ScreenRenderer screen(80, 25, synchronized ? bce_synchronized : bce, 80, 25);
+        std::string bytes;
+        EXPECT_FALSE(screen.render(bytes));  // never drawn: the terminal keeps its text
+        screen.fill(1, 1, 25, 80, 0x1F);
+        EXPECT_TRUE(screen.render(bytes));
+        // One update, bracketed only where the terminal has the mode.
+        EXPECT_EQ(bytes.starts_with("\x1b[?2026h"), synchronized) << bytes;
+        EXPECT_EQ(bytes.ends_with("\x1b[?2026l"), synchronized) << bytes;
+        EXPECT_EQ(bytes.find("2026", 1) != std::string::npos, synchronized) << bytes;
+        EXPECT_EQ(screen.restore_bytes().starts_with("\x1b[?2026l"), synchronized);
+        std::string again;
+        screen.fill(1, 1, 25, 80, 0x1F);
+        EXPECT_FALSE(screen.render(again));
+        EXPECT_EQ(again, "");
+    }
 }
 
 TEST(ScreenRenderer, LeavesUndrawnCellsAndBlanksOutsideTheDisplayOnce) {
@@ -441,7 +450,10 @@ TEST(ScreenRenderer, LeavesTheCursorBelowTheLastTextOnEveryWayOut) {
     };
     const Case cases[] = {
         {"text on row 3, the cursor left on row 10", 3, false, 4, 0},
-        {"text on the terminal's last row", 25, false, 25, 1},
+        {"text on the text window's last row", 24, false, 25, 0},
+        // The display's last row is the label row: the restore blanks it, and
+        // it counts as no text; nothing scrolls away.
+        {"labels on the label row", 25, false, 1, 0},
         {"a signal in the middle of an update", 12, true, 13, 0},
         {"blanks only", 0, false, 1, 0},
         {"text on the last row of a terminal resized to 20 rows", 20, false, 20, 1, 20},
@@ -475,7 +487,8 @@ TEST(ScreenRenderer, LeavesTheCursorBelowTheLastTextOnEveryWayOut) {
         EXPECT_EQ(emulator.cursor_column(), 1);
         EXPECT_EQ(emulator.lines_scrolled_off(), c.scrolled);
         if (c.text_row && !c.mid_update) {
-            EXPECT_EQ(emulator.cell(c.text_row - c.scrolled, 1).character, U'*');
+            EXPECT_EQ(emulator.cell(c.text_row - c.scrolled, 1).character,
+                      c.text_row == 25 ? U' ' : U'*');
         }
     }
 }

@@ -241,7 +241,7 @@ TEST_F(WholeRun, AFailingPrinterEndsTheRunWithTheReportOfItsError) {
     const Case cases[] = {
         {false, 0, "Device I/O error"},
         {true, EACCES, "Permission denied"},
-        {true, ENOSPC, "Device I/O error"},
+        {true, ENOSPC, "Disk full"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -104,8 +104,9 @@ TEST(DeviceErrors, MapsErrnoToTheirErrors) {
         int error;
         MessageId id;
     };
-    const Case cases[] = {{EACCES, 70}, {EPERM, 70},  {EROFS, 70},  {ENXIO, 68}, {ENODEV, 68},
-                          {EIO, 57},    {ENOSPC, 57}, {EISDIR, 57}, {EBADF, 57}, {0, 57}};
+    const Case cases[] = {{EACCES, 70}, {EPERM, 70},  {EROFS, 70}, {ENXIO, 68},  {ENODEV, 68},
+                          {ENOSPC, 61}, {EDQUOT, 61}, {EFBIG, 61}, {EAGAIN, 24}, {ETIMEDOUT, 24},
+                          {EIO, 57},    {EISDIR, 57}, {EBADF, 57}, {0, 57}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         EXPECT_EQ(device_error_for_errno(c.error), c.id);

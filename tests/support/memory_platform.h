@@ -10,6 +10,7 @@
 #include "platform/memory/memory_host.h"
 #include "platform/memory/memory_keyboard.h"
 #include "platform/platform.h"
+#include "tests/support/printers.h"
 
 // Resets every state record of the program to its initial value.
 void reset_all_records();

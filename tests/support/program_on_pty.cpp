@@ -64,7 +64,8 @@ ProgramOnPty::~ProgramOnPty() {
 void ProgramOnPty::type(std::string_view bytes) { pty_.type(bytes); }
 
 void ProgramOnPty::answer_queries() {
-    const std::string answers = terminal_answers(received_, answered_);
+    const std::string answers =
+        terminal_answers(received_, answered_, false, synchronized_updates_);
     if (!answers.empty())
         type(answers);
 }

@@ -28,6 +28,9 @@ class ProgramOnPty {
     ProgramOnPty(const ProgramOnPty&) = delete;
     ProgramOnPty& operator=(const ProgramOnPty&) = delete;
 
+    // The terminal answers that it has synchronized updates (before the
+    // program's output is first taken).
+    void answer_synchronized_updates() { synchronized_updates_ = true; }
     // One write to the terminal, as a paste or a fast typist sends it.
     void type(std::string_view bytes);
     // Takes the program's output until `text` shows in a row of the screen;
@@ -46,6 +49,8 @@ class ProgramOnPty {
     // Every row, for failure messages.
     std::string screen() const;
     const TerminalEmulator& emulator() const { return emulator_; }
+    // Every byte the program wrote until now.
+    const std::string& received() const { return received_; }
     pid_t pid() const { return child_; }
 
   private:
@@ -58,4 +63,5 @@ class ProgramOnPty {
     pid_t child_ = -1;
     std::string received_;      // everything the program wrote
     std::size_t answered_ = 0;  // how far the queries in it are answered
+    bool synchronized_updates_ = false;
 };

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory/memory_display.h"
+#include "tests/support/printers.h"
 
 struct Span {
     int row;

@@ -29,9 +29,10 @@ void set_control_word(unsigned short word) { asm volatile("fldcw %0" : : "m"(wor
 // and whose end is the process's.
 class ReportingHost : public MemoryHost {
   public:
-    void write_stdout(std::string_view bytes) override {
+    int write_stdout(std::string_view bytes) override {
         std::fwrite(bytes.data(), 1, bytes.size(), stderr);
         std::fflush(stderr);
+        return 0;
     }
 
   private:

@@ -48,6 +48,28 @@ apt_options() {
          -o Dir::State::status=/dev/null \
          -o APT::Architectures::="$deb" -o APT::Architecture="$deb" \
          -o Acquire::Retries=3 -o APT::Sandbox::User=root -q
+    ports_sources
+}
+
+# Debian's mirrors carry every architecture, and so do the machine's own
+# lists. Ubuntu's carry amd64 and i386 only: the others come from its ports
+# archive, named here in a list of the build's own.
+ports_sources() {
+    local release=/etc/os-release id like codename
+    [ -r $release ] || return 0
+    id=$(sed -n 's/^ID=//p' $release | tr -d '"')
+    like=" $(sed -n 's/^ID_LIKE=//p' $release | tr -d '"') "
+    [ "$id" = ubuntu ] || [[ $like == *" ubuntu "* ]] || return 0
+    [ "$deb" != i386 ] || return 0
+    codename=$(sed -n 's/^UBUNTU_CODENAME=//p' $release | tr -d '"')
+    [ -n "$codename" ] || codename=$(sed -n 's/^VERSION_CODENAME=//p' $release | tr -d '"')
+    mkdir -p "$apt_dir/sources.list.d"
+    local suite archive="[arch=$deb signed-by=/usr/share/keyrings/ubuntu-archive-keyring.gpg]"
+    for suite in "$codename" "$codename-updates" "$codename-security"; do
+        echo "deb $archive http://ports.ubuntu.com/ubuntu-ports $suite main universe"
+    done >"$apt_dir/sources.list"
+    echo -o Dir::Etc::SourceList="$apt_dir/sources.list" \
+         -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
 }
 
 # The .deb files, downloaded once: a later run finds them in the cache.
@@ -68,8 +90,8 @@ download_packages() {
         fi
         sleep $((attempt * 5))
     done
-    echo "cross.sh: could not download the $deb packages ${missing[*]} from the Debian" \
-         "archive (no network, or the mirror failed; see $apt_dir/*.log)." >&2
+    echo "cross.sh: could not download the $deb packages ${missing[*]} from the" \
+         "distribution's archive (no network, or the mirror failed; see $apt_dir/*.log)." >&2
     echo "cross.sh: the $arch build needs them once; they are kept in $apt_dir/cache" \
          "for later runs." >&2
     exit 1

@@ -1,0 +1,182 @@
+#include "tests/support/printers.h"
+
+#include <cstdio>
+#include <string>
+
+#include "arithmetic/extended.h"
+#include "console/codes.h"
+#include "console/key_table.h"
+#include "console/text_screen.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+std::string hex(unsigned value, int digits) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+const char* name_of(EditCode code) {
+    switch (code) {
+    case EditCode::word_left:
+        return "word_left";
+    case EditCode::stop:
+        return "stop";
+    case EditCode::erase_to_end:
+        return "erase_to_end";
+    case EditCode::word_right:
+        return "word_right";
+    case EditCode::bell:
+        return "bell";
+    case EditCode::backspace:
+        return "backspace";
+    case EditCode::tab:
+        return "tab";
+    case EditCode::no_op:
+        return "no_op";
+    case EditCode::home:
+        return "home";
+    case EditCode::clear:
+        return "clear";
+    case EditCode::enter:
+        return "enter";
+    case EditCode::end:
+        return "end";
+    case EditCode::insert_mode:
+        return "insert_mode";
+    case EditCode::key_labels:
+        return "key_labels";
+    case EditCode::erase_line:
+        return "erase_line";
+    case EditCode::page_down:
+        return "page_down";
+    case EditCode::right:
+        return "right";
+    case EditCode::left:
+        return "left";
+    case EditCode::up:
+        return "up";
+    case EditCode::down:
+        return "down";
+    case EditCode::delete_at:
+        return "delete_at";
+    }
+    return nullptr;
+}
+
+const char* name_of(ControlCode code) {
+    switch (code) {
+    case ControlCode::bell:
+        return "bell";
+    case ControlCode::backspace:
+        return "backspace";
+    case ControlCode::tab:
+        return "tab";
+    case ControlCode::line_feed:
+        return "line_feed";
+    case ControlCode::home:
+        return "home";
+    case ControlCode::form_feed:
+        return "form_feed";
+    case ControlCode::carriage_return:
+        return "carriage_return";
+    case ControlCode::key_labels:
+        return "key_labels";
+    case ControlCode::cursor_right:
+        return "cursor_right";
+    case ControlCode::cursor_left:
+        return "cursor_left";
+    case ControlCode::cursor_up:
+        return "cursor_up";
+    case ControlCode::cursor_down:
+        return "cursor_down";
+    case ControlCode::echo_marker:
+        return "echo_marker";
+    }
+    return nullptr;
+}
+
+const char* name_of(KeyAction action) {
+    switch (action) {
+    case KeyAction::nothing:
+        return "nothing";
+    case KeyAction::typed:
+        return "typed";
+    case KeyAction::edit:
+        return "edit";
+    case KeyAction::beep:
+        return "beep";
+    case KeyAction::key_text:
+        return "key_text";
+    }
+    return "KeyAction?";
+}
+
+// A code the enumeration does not name shows as its number.
+template <typename Code> void print_code(Code code, std::ostream* out) {
+    if (const char* name = name_of(code))
+        *out << name << " (" << static_cast<unsigned>(code) << ")";
+    else
+        *out << "code " << static_cast<unsigned>(code);
+}
+
+}  // namespace
+
+void PrintTo(const PcKey& key, std::ostream* out) {
+    *out << "PcKey{character 0x" << hex(key.character, 2) << ", scan 0x" << hex(key.scan, 2) << "}";
+}
+
+void PrintTo(const ShiftState& shift, std::ostream* out) {
+    *out << "ShiftState{" << (shift.shift ? "Shift " : "") << (shift.ctrl ? "Ctrl " : "")
+         << (shift.alt ? "Alt " : "") << "}";
+}
+
+void PrintTo(const Cell& cell, std::ostream* out) {
+    *out << "Cell{character 0x" << hex(cell.character, 2);
+    if (cell.character >= 0x20 && cell.character < 0x7F)
+        *out << " '" << static_cast<char>(cell.character) << "'";
+    *out << ", attribute 0x" << hex(cell.attribute, 2) << "}";
+}
+
+void PrintTo(const CursorShape& shape, std::ostream* out) {
+    *out << "CursorShape{lines " << unsigned{shape.start_line} << " to " << unsigned{shape.end_line}
+         << "}";
+}
+
+void PrintTo(const DisplayMode& mode, std::ostream* out) {
+    *out << "DisplayMode{" << (mode.text ? "text" : "graphics") << ", " << mode.columns << " x "
+         << mode.rows << "}";
+}
+
+void PrintTo(const TextAttribute& attribute, std::ostream* out) {
+    *out << "TextAttribute{0x" << hex(attribute.value, 2) << "}";
+}
+
+void PrintTo(EditCode code, std::ostream* out) { print_code(code, out); }
+
+void PrintTo(ControlCode code, std::ostream* out) { print_code(code, out); }
+
+void PrintTo(KeyAction action, std::ostream* out) { *out << name_of(action); }
+
+void PrintTo(const KeyMeaning& meaning, std::ostream* out) {
+    *out << "KeyMeaning{" << name_of(meaning.action);
+    if (meaning.action == KeyAction::typed)
+        *out << " 0x" << hex(meaning.character, 2);
+    if (meaning.action == KeyAction::edit) {
+        *out << " ";
+        PrintTo(meaning.edit, out);
+    }
+    if (meaning.action != KeyAction::typed && meaning.character != 0)
+        *out << ", character 0x" << hex(meaning.character, 2);
+    if (meaning.action != KeyAction::edit && meaning.edit != EditCode{})
+        *out << ", edit code " << static_cast<unsigned>(meaning.edit);
+    *out << "}";
+}
+
+void PrintTo(const Extended& value, std::ostream* out) {
+    *out << "Extended{significand 0x" << hex(static_cast<unsigned>(value.significand >> 32), 8)
+         << hex(static_cast<unsigned>(value.significand & 0xFFFFFFFF), 8)
+         << ", sign and exponent 0x" << hex(value.sign_exponent, 4) << "}";
+}
