@@ -31,7 +31,9 @@ class WindowsHost : public Host {
     // act as on the PC's teletype); elsewhere as bytes. A pipe whose reader
     // went away answers EPIPE, a handle that is not there EBADF.
     int write_stdout(std::string_view bytes) override;
-    void write_stderr(std::string_view bytes) override { (void)write_handle(STD_ERROR_HANDLE, bytes); }
+    void write_stderr(std::string_view bytes) override {
+        (void)write_handle(STD_ERROR_HANDLE, bytes);
+    }
     // Any failure but the end of the input comes back as its errno.
     InputByte read_stdin_byte() override;
 
