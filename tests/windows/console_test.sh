@@ -84,6 +84,46 @@ else
     failures=$((failures + 1))
 fi
 
+# No CPU while it waits: for a key, and with the result blinking. A copy of
+# the program under a name of this run's own, to find its process.
+idle=$work/idle-$$.exe
+cp "$windows/torvanex.exe" "$idle"
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+idle_for_a_second() {
+    local before
+    before=$(cpu_ticks "$1")
+    sleep 1
+    echo $(( $(cpu_ticks "$1") - before ))
+}
+tmux -L "$socket" new-session -d -s idle -x 80 -y 25 "'$windows/run' '$idle'; sleep 600"
+idle_result="no process"
+for _ in $(seq 50); do
+    pid=$(pgrep -f -- "$idle" | head -n 1 || true)
+    [ -n "$pid" ] && tmux -L "$socket" capture-pane -p -t idle | grep -q "Press Enter" && break
+    sleep 0.1
+done
+if [ -n "${pid:-}" ]; then
+    title=$(idle_for_a_second "$pid")
+    tmux -L "$socket" send-keys -t idle Enter
+    sleep 0.5
+    tmux -L "$socket" send-keys -t idle 2 7 Enter
+    for _ in $(seq 50); do
+        tmux -L "$socket" capture-pane -p -t idle | grep -q "Press < Enter >" && break
+        sleep 0.1
+    done
+    blinking=$(idle_for_a_second "$pid")
+    idle_result="title $title, blinking result $blinking"
+    # At most 5 ticks of 10 ms each in a second.
+    if [ "$title" -le 5 ] && [ "$blinking" -le 5 ]; then
+        echo "ok: idle waits: CPU ticks in a second: $idle_result"
+        idle_result=ok
+    fi
+fi
+if [ "$idle_result" != ok ]; then
+    echo "FAIL: idle waits: $idle_result"
+    failures=$((failures + 1))
+fi
+
 if [ $failures -ne 0 ]; then
     echo "console_test.sh: $failures cases failed" >&2
     exit 1
