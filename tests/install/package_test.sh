@@ -48,6 +48,13 @@ zcat "$work/root/usr/share/man/man1/torvanex.1.gz" | head -n 5 | grep -q "\"torv
 zcat "$work/root/usr/share/doc/torvanex/changelog.gz" | head -n 1 | grep -q "^torvanex ($version) " ||
     fail "the changelog's last entry is not for $version"
 
+echo "--- hardening"
+# Debian's own check of the packaged binary: PIE, stack protector, fortified
+# calls, RELRO, immediate binding. Its control-flow check fails on Debian 12
+# whatever the flags, hence --nocfprotection.
+hardening-check --nocfprotection "$program" | tee "$work/hardening"
+[ "${PIPESTATUS[0]}" -eq 0 ] || fail "hardening-check reports a protection missing"
+
 echo "--- lintian"
 # Root runs it too (the CI container), with a note on standard error.
 lintian --fail-on error,warning "$deb" 2>&1 | grep -v '^running with root privileges' | tee "$work/lintian"
