@@ -1,8 +1,6 @@
 // Installs the POSIX backend and the calculator, and enters the run-time frame.
 #include <chrono>
 #include <cstddef>
-#include <optional>
-#include <string>
 
 #include "calculator/main_sequence.h"
 #include "platform/platform.h"
@@ -10,34 +8,9 @@
 #include "platform/posix/posix_display.h"
 #include "platform/posix/posix_host.h"
 #include "platform/posix/posix_keyboard.h"
+#include "platform/posix/posix_system.h"
 #include "platform/posix/posix_terminal.h"
-#include "runtime/signals.h"
 #include "runtime/start_program.h"
-#include "runtime/startup_system.h"
-
-namespace {
-
-// What the signal handlers do to the terminal: all async-signal-safe.
-const TerminalSignalHooks terminal_hooks{
-    [] {
-        if (PosixTerminal* terminal = posix_terminal())
-            terminal->give_back();
-    },
-    [] {
-        if (PosixTerminal* terminal = posix_terminal())
-            terminal->continued = true;
-        if (Keyboard* keyboard = platform().keyboard)
-            keyboard->wake();
-    },
-    [] {
-        if (PosixTerminal* terminal = posix_terminal())
-            terminal->resized = true;
-        if (Keyboard* keyboard = platform().keyboard)
-            keyboard->wake();
-    },
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // Before anything opens a descriptor, the wake pipes included.
@@ -62,22 +35,9 @@ int main(int argc, char** argv) {
     display.set_terminal_query(
         [] { return keyboard.query_terminal(std::chrono::milliseconds{500}); });
     keyboard.set_beep([] { display.beep(); });
-    install_platform(&display, &keyboard, &host);
-
-    StartupSystem& system = startup_system();
-    system = posix_startup_system(terminal_hooks);
-    system.console_unusable = []() -> std::optional<std::string> {
-        std::string reason;
-        if (display.usable(reason))
-            return std::nullopt;
-        return reason;
-    };
-    // On the end road (not in a signal handler): the reader stops before the
-    // terminal is given back, so that it takes no key meant for the shell.
-    system.give_back_terminal = [] {
-        keyboard.stop();
-        terminal.give_back();
-    };
+    // The signals, the terminal's modes and its give-back.
+    static PosixSystem system(terminal, display, keyboard);
+    install_platform(&display, &keyboard, &host, &system);
     install_calculator();
     start_program();
 }

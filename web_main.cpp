@@ -14,7 +14,8 @@ int main() {
     static WebDisplay display(page, mode.columns, mode.rows);
     static PcKeyboard keyboard(page);
     static WebHost host(page, display, BrowserPage::no87());
-    install_platform(&display, &keyboard, &host);
+    static WebSystem system;
+    install_platform(&display, &keyboard, &host, &system);
     install_calculator();
     BrowserPage::running();
     start_program();

@@ -14,7 +14,7 @@
 #include "runtime/end_road.h"
 #include "runtime/faults.h"
 #include "runtime/module_header.h"
-#include "runtime/startup_system.h"
+#include "runtime/startup_record.h"
 
 namespace {
 
@@ -172,9 +172,9 @@ const ModuleHeader& calculator_module() {
 }
 
 void install_calculator() {
-    StartupSystem& system = startup_system();
-    system.module = &calculator_module();
-    system.enter_program = main_sequence;
+    StartupRecord& record = startup_record();
+    record.module = &calculator_module();
+    record.enter_program = main_sequence;
 }
 
 [[noreturn]] void main_sequence() {

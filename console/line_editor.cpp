@@ -15,6 +15,7 @@
 namespace {
 
 LineEditor editor;
+LineEcho echo;
 
 // ---- The screen side. The editor keeps no coordinates: it writes at the
 // output position and moves back by relative steps.
@@ -176,7 +177,7 @@ void word_right() {
 
 void leave_line() {
     hide_cursor();
-    text_screen().echo_mode = false;
+    echo.on = false;
 }
 
 [[noreturn]] void stop() {
@@ -198,8 +199,8 @@ void do_nothing() {}
 // line that Enter writes goes to the printer and to a redirected standard
 // output, whose transcript thus holds the line once.
 struct CopyScope {
-    CopyScope() { text_screen().line_copy = true; }
-    ~CopyScope() { text_screen().line_copy = false; }
+    CopyScope() { echo.line_copy = true; }
+    ~CopyScope() { echo.line_copy = false; }
     CopyScope(const CopyScope&) = delete;
     CopyScope& operator=(const CopyScope&) = delete;
 };
@@ -382,9 +383,9 @@ KeyMeaning next_input_byte() {
     // stop key typed here.
     if (take_break_events())
         return edit_key(EditCode::stop);
-    if (input.error != 0) {
+    if (input.error != DeviceError::none) {
         leave_line();
-        raise_error(device_error_for_errno(input.error));
+        raise_error(device_error_id(input.error));
     }
     if (input.at_end())
         input_has_ended();
@@ -401,8 +402,8 @@ KeyMeaning next_input_byte() {
 }
 
 struct EchoModeScope {
-    EchoModeScope() { text_screen().echo_mode = true; }
-    ~EchoModeScope() { text_screen().echo_mode = false; }
+    EchoModeScope() { echo.on = true; }
+    ~EchoModeScope() { echo.on = false; }
     EchoModeScope(const EchoModeScope&) = delete;
     EchoModeScope& operator=(const EchoModeScope&) = delete;
 };
@@ -411,7 +412,12 @@ struct EchoModeScope {
 
 LineEditor& line_editor() { return editor; }
 
-void reset_line_editor() { editor = LineEditor{}; }
+LineEcho& line_echo() { return echo; }
+
+void reset_line_editor() {
+    editor = LineEditor{};
+    echo = LineEcho{};
+}
 
 void read_line() {
     editor.length = 0;
@@ -420,7 +426,7 @@ void read_line() {
     editor.insert_mode = false;
     editor.pending_count = 0;
     editor.done = false;
-    EchoModeScope echo;
+    EchoModeScope echoing;
     if (wrap_pending())
         wrap_step();
 

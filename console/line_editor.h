@@ -20,7 +20,24 @@ struct LineEditor {
 
 inline constexpr std::uint16_t longest_line = 255;
 
+// How the character writer takes the bytes the editor writes. The editor
+// switches it; reset_line_editor resets it with the editor's record.
+struct LineEcho {
+    bool on = false;      // the editor is echoing: control codes show as glyphs
+    bool marked = false;  // echo mode: the last byte was the 255 marker
+    // Set while the editor writes the accepted line once more at Enter. Only
+    // that copy of a line goes to the printer, and while standard output is
+    // redirected it is also the only part of the line that goes there: the
+    // editing echo itself stays on the display in either case.
+    bool line_copy = false;
+
+    // The bytes written now are the editing echo, which stays on the display
+    // and never reaches the printer.
+    bool editing() const { return on && !line_copy; }
+};
+
 LineEditor& line_editor();
+LineEcho& line_echo();
 void reset_line_editor();
 
 // Reads one line; returns once Enter was pressed, the text in line_editor().

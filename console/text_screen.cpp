@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console/redirected_output.h"
 #include "console/text_screen_internal.h"
-#include "console/write_char.h"
 #include "platform/platform.h"
 #include "runtime/raise_error.h"
 #include "runtime/run_state.h"

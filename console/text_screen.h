@@ -32,7 +32,6 @@ struct TextScreen {
     TextAttribute attribute{0x07};    // given to every character written and every blank brought in
     bool label_row_on = false;        // the label row shows the key labels
     bool cursor_visible = false;      // the display cursor is shown (only while keys are awaited)
-    bool echo_mode = false;           // the line editor is echoing: control codes show as glyphs
     bool printer_echo = false;        // every byte handled also goes to the printer
 
     // Start-up and take-over bookkeeping.
@@ -42,13 +41,6 @@ struct TextScreen {
     bool scroll_scheduled = false;
     DisplayMode start_mode{};    // the display's mode as found at start-up
     CursorState start_cursor{};  // the display's cursor as found at start-up
-    bool marked = false;         // echo mode: the last byte was the 255 marker
-    // Set by the line editor while it writes the accepted line once more at
-    // Enter (in echo mode or not). Only that copy of a line goes to the
-    // printer, and while standard output is redirected it is also the only
-    // part of the line that goes there: the editing echo itself stays on the
-    // display in either case.
-    bool line_copy = false;
 };
 
 TextScreen& text_screen();

@@ -1,5 +1,6 @@
-// The character writer: each byte through the control codes, echo mode, a
-// redirected standard output and the printer echo.
+// The character writer: each byte to the display (display_writer) or a
+// redirected standard output (redirected_output), and to the printer when
+// its echo takes it (printer_echo).
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,3 @@ void write_char(std::uint8_t code);
 // characters go into the cells one row piece at a time.
 void write_text(std::string_view text);
 void new_line();
-
-// Bytes of the transcript to a redirected standard output. A failed write
-// ends the run: a reader that went away quietly, any other failure as the
-// device error of its errno (61 "Disk full" for a full disk), reported.
-void write_standard_output(std::string_view bytes);

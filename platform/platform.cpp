@@ -1,11 +1,12 @@
 #include "platform/platform.h"
 
 namespace {
-Platform installed;
-}
+System no_system;
+Platform installed{nullptr, nullptr, nullptr, &no_system};
+}  // namespace
 
 Platform& platform() { return installed; }
 
-void install_platform(Display* display, Keyboard* keyboard, Host* host) {
-    installed = Platform{display, keyboard, host};
+void install_platform(Display* display, Keyboard* keyboard, Host* host, System* system) {
+    installed = Platform{display, keyboard, host, system != nullptr ? system : &no_system};
 }

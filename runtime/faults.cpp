@@ -5,7 +5,7 @@
 #include "arithmetic/extended.h"
 #include "runtime/fatal_error.h"
 #include "runtime/raise_error.h"
-#include "runtime/startup_system.h"
+#include "runtime/startup_record.h"
 
 namespace {
 
@@ -30,12 +30,29 @@ constexpr int first_floating_point_code = 0x81;
 
 }  // namespace
 
-[[noreturn]] void early_division_fault() { fatal_error(3); }
-
 [[noreturn]] void division_fault() { raise_error(division_by_zero_error); }
 
 [[noreturn]] void overflow_trap() {
     raise_error(start_up_state().program_entered ? overflow_error : illegal_function_call);
+}
+
+[[noreturn]] void early_fault(ArithmeticFault) { fatal_error(3); }
+
+[[noreturn]] void arithmetic_fault(ArithmeticFault fault) {
+    run_state().interceptor = false;
+    switch (fault) {
+    case ArithmeticFault::integer_overflow:
+        overflow_trap();
+    case ArithmeticFault::invalid:
+        raise_floating_point_exception(0x81);
+    case ArithmeticFault::zero_divide:
+        raise_floating_point_exception(0x83);
+    case ArithmeticFault::overflow:
+        raise_floating_point_exception(0x84);
+    case ArithmeticFault::division:
+        break;
+    }
+    division_fault();
 }
 
 MessageId error_for_floating_point_exception(int code) {

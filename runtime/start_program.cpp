@@ -1,9 +1,11 @@
 #include "runtime/start_program.h"
 
+#include "arithmetic/extended.h"
 #include "console/input_values.h"
 #include "console/string_space.h"
 #include "console/text_screen.h"
 #include "platform/platform.h"
+#include "runtime/break_poll.h"
 #include "runtime/end_road.h"
 #include "runtime/fatal_error.h"
 #include "runtime/faults.h"
@@ -11,41 +13,30 @@
 #include "runtime/message_table.h"
 #include "runtime/raise_error.h"
 #include "runtime/run_state.h"
-#include "runtime/startup_system.h"
+#include "runtime/startup_record.h"
 
 namespace {
 
-constexpr MessageId requires_version_message = 0x9800;
-constexpr MessageId initialization_error_message = 0x9801;
-constexpr MessageId no_string_room_message = 0x9802;
-constexpr MessageId out_of_stack_space_message = 0x9007;
-
 constexpr std::uint16_t poll_for_break_option = 0x0001;
 
-StartupSystem& installed = startup_system();
+StartupRecord& installed = startup_record();
 StartUpState& state = start_up_state();
 MemoryPlan& plan = state.plan;
 
+System& system() { return *platform().system; }
+
 bool version_below(int major, int minor) {
-    if (!installed.version)
+    const std::optional<SystemVersion> version = system().version();
+    if (!version)
         return false;
-    const SystemVersion& v = *installed.version;
-    return v.major < major || (v.major == major && v.minor < minor);
+    return version->major < major || (version->major == major && version->minor < minor);
 }
 
 // The put-back of a change, run by the end road through the undo stack.
-template <std::function<void()> StartupSystem::*put_back> void put_back_change() {
-    if (const auto& routine = installed.*put_back)
-        routine();
-}
+template <void (System::*put_back)()> void put_back_change() { (system().*put_back)(); }
 
-// Makes one change through the system and records its put-back; a facility
-// the platform does not have changes nothing and records nothing.
-template <std::function<void()> StartupSystem::*put_back>
-void change(const char* what, const std::function<void()>& install) {
-    if (!install)
-        return;
-    install();
+// Records the put-back of a change just made through the system.
+template <void (System::*put_back)()> void changed(const char* what) {
     push_undo(what, put_back_change<put_back>);
 }
 
@@ -58,7 +49,7 @@ void release_display() { platform().display->release(); }
 // in its turn.
 void give_back_console() {
     undo_now(release_display);
-    undo_now(put_back_change<&StartupSystem::give_back_terminal>);
+    undo_now(put_back_change<&System::give_back_console>);
 }
 
 // Start list.
@@ -69,20 +60,17 @@ void check_version() {
 }
 
 void install_fault_handlers() {
-    change<&StartupSystem::remove_fault_handlers>("fault handlers",
-                                                  installed.install_fault_handlers);
+    system().install_fault_handlers(arithmetic_fault);
+    changed<&System::remove_fault_handlers>("fault handlers");
 }
 
 void initialise_console() {
-    if (installed.console_unusable) {
-        if (const std::optional<std::string> reason = installed.console_unusable()) {
-            platform().host->write_stderr(*reason + "\n");
-            raise_error(initialization_error_message);
-        }
+    if (const std::optional<std::string> reason = system().console_unusable()) {
+        platform().host->write_stderr(*reason + "\n");
+        raise_error(initialization_error_message);
     }
     // From here on the display may take the terminal (its start-up query).
-    if (installed.give_back_terminal)
-        push_undo("terminal", put_back_change<&StartupSystem::give_back_terminal>);
+    changed<&System::give_back_console>("console");
     push_undo("display", release_display);
     init_screen();
 }
@@ -99,10 +87,8 @@ void find_redirection() {
 }
 
 void take_over_break_checking() {
-    if (!installed.take_over_break_checking)
-        return;
-    run_state().saved_break_check = installed.take_over_break_checking();
-    push_undo("break checking", put_back_change<&StartupSystem::restore_break_checking>);
+    run_state().saved_break_check = system().take_over_break_checking(record_stop_event);
+    changed<&System::restore_break_checking>("break checking");
 }
 
 void copy_break_option() {
@@ -142,16 +128,20 @@ void select_run_time_pieces() {
     hook_lists().error.add(end_input);
 }
 
-bool start_floating_point(ArithmeticBackend backend) {
-    if (installed.start_floating_point)
-        return installed.start_floating_point(backend);
-    select_arithmetic_backend(backend);
-    return true;
-}
-
-// "NO87" asks for the software arithmetic.
-ArithmeticBackend backend_asked_for(const std::optional<std::string>& no87) {
-    return no87 ? ArithmeticBackend::software : ArithmeticBackend::hardware;
+// "NO87" asks for the software arithmetic; the system says which one it
+// gives.
+bool start_floating_point(const std::optional<std::string>& no87) {
+    switch (system().start_floating_point(no87.has_value())) {
+    case FloatingPoint::hardware:
+        select_arithmetic_backend(ArithmeticBackend::hardware);
+        return true;
+    case FloatingPoint::software:
+        select_arithmetic_backend(ArithmeticBackend::software);
+        return true;
+    case FloatingPoint::failed:
+        break;
+    }
+    return false;
 }
 
 // Its value, less leading blanks, is shown when there is any, once the
@@ -167,7 +157,8 @@ void show_no87(const std::optional<std::string>& no87) {
 }  // namespace
 
 [[noreturn]] void start_program() {
-    change<&StartupSystem::unguard_signals>("signal guard", installed.guard_signals);
+    system().guard_ways_out();
+    changed<&System::unguard_ways_out>("ways out guarded");
 
     // The operating system's version (a platform that reports none passes).
     if (version_below(2, 0))
@@ -183,15 +174,15 @@ void show_no87(const std::optional<std::string>& no87) {
         program_module().clear_variables();
     reset_floating_point_state();
 
-    change<&StartupSystem::remove_early_division_handler>("early division handler",
-                                                          installed.install_early_division_handler);
+    system().install_early_fault_handler(early_fault);
+    changed<&System::remove_early_fault_handler>("early fault handler");
 
     // The floating-point support.
     const std::optional<std::string> no87 = platform().host->environment("NO87");
-    if (!start_floating_point(backend_asked_for(no87)))
+    if (!start_floating_point(no87))
         fatal_error(2);
     state.floating_point_started = true;
-    push_undo("floating point", put_back_change<&StartupSystem::stop_floating_point>);
+    changed<&System::stop_floating_point>("floating point");
     show_no87(no87);
     reset_floating_point_state();
 

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/posix/locale_glyphs.h"
 #include "platform/posix/posix_display.h"
 #include "platform/posix/posix_terminal.h"
 #include "platform/posix/screen_renderer.h"

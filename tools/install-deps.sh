@@ -23,7 +23,8 @@ test=(clang CLANG_RUNTIME                        # the sanitizer build and its f
       "libc++-dev|libc++-14-dev"                 # the build with LLVM's C++ library
       libgtest-dev libgmock-dev libvterm-dev pkg-config
       tmux python3                               # the end-to-end runs
-      groff-base lintian "${package[@]}")        # the manual page and the package
+      libgmp-dev                                 # the fuzzers' model of the number conversion
+      groff-base lintian devscripts "${package[@]}")  # the manual page, the package, its hardening
 bench=(libbenchmark-dev)
 # The cross builds: compilers, qemu-user (never its binfmt registration: hence
 # no recommended packages below), localedef's sources.

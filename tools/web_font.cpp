@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/cp437.h"
+#include "platform/pc/cp437.h"
 
 namespace {
 

@@ -27,9 +27,9 @@
 #include "platform/memory/memory_keyboard.h"
 #include "platform/platform.h"
 #include "platform/web/pc_keyboard.h"
+#include "platform/web/web_backend.h"
 #include "runtime/run_state.h"
 #include "runtime/start_program.h"
-#include "runtime/startup_system.h"
 #include "tests/support/scan_script.h"
 
 namespace {
@@ -285,13 +285,10 @@ int main(int argc, char** argv) {
     MemoryHost host;
     if (no87)
         host.environment_variables["NO87"] = *no87;
-    install_platform(&display, &keyboard, &host);
+    // The browser's start: the software arithmetic.
+    static WebSystem system;
+    install_platform(&display, &keyboard, &host, &system);
     install_calculator();
-    // The browser has no x87 unit: its arithmetic is the software one.
-    startup_system().start_floating_point = [](ArithmeticBackend) {
-        select_arithmetic_backend(ArithmeticBackend::software);
-        return true;
-    };
     try {
         start_program();
     } catch (const ProcessExit& exit) {

@@ -3,33 +3,15 @@
 #include <array>
 #include <optional>
 
-#include "platform/posix/cp437.h"
+#include "platform/pc/cp437.h"
+#include "platform/pc/pc_keys.h"
 
 namespace {
 
 constexpr std::uint8_t escape_byte = 0x1B;
 constexpr std::uint8_t delete_byte = 0x7F;
 
-// PC scan codes of the US layout's keys, by the printable ASCII character
-// they type (0x20 to 0x7E): a shifted character has its key's code.
-// clang-format off
-constexpr std::uint8_t ascii_scan_codes[95] = {
-    // sp    !     "     #     $     %     &     '     (     )     *     +     ,     -     .     /
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
-    // 0     1     2     3     4     5     6     7     8     9     :     ;     <     =     >     ?
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,
-    // @     A     B     C     D     E     F     G     H     I     J     K     L     M     N     O
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
-    // P     Q     R     S     T     U     V     W     X     Y     Z     [     \     ]     ^     _
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,
-    // `     a     b     c     d     e     f     g     h     i     j     k     l     m     n     o
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
-    // p     q     r     s     t     u     v     w     x     y     z     {     |     }     ~
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,
-};
-// clang-format on
-
-std::uint8_t scan_code_of(char32_t character) { return ascii_scan_codes[character - 0x20]; }
+std::uint8_t scan_code_of(char32_t character) { return us_scan_code(static_cast<char>(character)); }
 
 // A printable ASCII character as the PC types it.
 PcKey typed(char32_t character) {
@@ -71,38 +53,22 @@ enum class Named : std::uint8_t {
     escape,
 };
 
-struct NamedPairs {
-    PcKey plain, shift, ctrl, alt;
+// Each named key's scan code, and whether it comes after 0xE0 (the grey keys).
+struct NamedScan {
+    std::uint8_t scan;
+    bool extended;
 };
 
-constexpr NamedPairs named_pairs[] = {
-    {{0xE0, 0x47}, {0xE0, 0x47}, {0xE0, 0x77}, {0x00, 0x97}},  // Home
-    {{0xE0, 0x48}, {0xE0, 0x48}, {0xE0, 0x8D}, {0x00, 0x98}},  // Up
-    {{0xE0, 0x49}, {0xE0, 0x49}, {0xE0, 0x84}, {0x00, 0x99}},  // PgUp
-    {{0xE0, 0x4B}, {0xE0, 0x4B}, {0xE0, 0x73}, {0x00, 0x9B}},  // Left
-    {{0xE0, 0x4D}, {0xE0, 0x4D}, {0xE0, 0x74}, {0x00, 0x9D}},  // Right
-    {{0xE0, 0x4F}, {0xE0, 0x4F}, {0xE0, 0x75}, {0x00, 0x9F}},  // End
-    {{0xE0, 0x50}, {0xE0, 0x50}, {0xE0, 0x91}, {0x00, 0xA0}},  // Down
-    {{0xE0, 0x51}, {0xE0, 0x51}, {0xE0, 0x76}, {0x00, 0xA1}},  // PgDn
-    {{0xE0, 0x52}, {0xE0, 0x52}, {0xE0, 0x92}, {0x00, 0xA2}},  // Insert
-    {{0xE0, 0x53}, {0xE0, 0x53}, {0xE0, 0x93}, {0x00, 0xA3}},  // Delete
-    {{0x00, 0x3B}, {0x00, 0x54}, {0x00, 0x5E}, {0x00, 0x68}},  // F1
-    {{0x00, 0x3C}, {0x00, 0x55}, {0x00, 0x5F}, {0x00, 0x69}},  // F2
-    {{0x00, 0x3D}, {0x00, 0x56}, {0x00, 0x60}, {0x00, 0x6A}},  // F3
-    {{0x00, 0x3E}, {0x00, 0x57}, {0x00, 0x61}, {0x00, 0x6B}},  // F4
-    {{0x00, 0x3F}, {0x00, 0x58}, {0x00, 0x62}, {0x00, 0x6C}},  // F5
-    {{0x00, 0x40}, {0x00, 0x59}, {0x00, 0x63}, {0x00, 0x6D}},  // F6
-    {{0x00, 0x41}, {0x00, 0x5A}, {0x00, 0x64}, {0x00, 0x6E}},  // F7
-    {{0x00, 0x42}, {0x00, 0x5B}, {0x00, 0x65}, {0x00, 0x6F}},  // F8
-    {{0x00, 0x43}, {0x00, 0x5C}, {0x00, 0x66}, {0x00, 0x70}},  // F9
-    {{0x00, 0x44}, {0x00, 0x5D}, {0x00, 0x67}, {0x00, 0x71}},  // F10
-    {{0x00, 0x85}, {0x00, 0x87}, {0x00, 0x89}, {0x00, 0x8B}},  // F11
-    {{0x00, 0x86}, {0x00, 0x88}, {0x00, 0x8A}, {0x00, 0x8C}},  // F12
-    {{0x09, 0x0F}, {0x00, 0x0F}, {0x00, 0x94}, {0x00, 0xA5}},  // Tab (Shift: back tab)
-    {{0x0D, 0x1C}, {0x0D, 0x1C}, {0x0A, 0x1C}, {0x00, 0x1C}},  // Enter
-    {{0x0D, 0xE0}, {0x0D, 0xE0}, {0x0A, 0xE0}, {0x00, 0xA6}},  // keypad Enter
-    {{0x08, 0x0E}, {0x08, 0x0E}, {0x7F, 0x0E}, {0x00, 0x0E}},  // Backspace
-    {{0x1B, 0x01}, {0x1B, 0x01}, {0x1B, 0x01}, {0x00, 0x01}},  // Esc
+constexpr NamedScan named_scans[] = {
+    {pc_scan::home, true},    {pc_scan::up, true},         {pc_scan::page_up, true},
+    {pc_scan::left, true},    {pc_scan::right, true},      {pc_scan::end, true},
+    {pc_scan::down, true},    {pc_scan::page_down, true},  {pc_scan::insert, true},
+    {pc_scan::del, true},     {pc_scan::f1, false},        {pc_scan::f1 + 1, false},
+    {pc_scan::f1 + 2, false}, {pc_scan::f1 + 3, false},    {pc_scan::f1 + 4, false},
+    {pc_scan::f1 + 5, false}, {pc_scan::f1 + 6, false},    {pc_scan::f1 + 7, false},
+    {pc_scan::f1 + 8, false}, {pc_scan::f1 + 9, false},    {pc_scan::f11, false},
+    {pc_scan::f12, false},    {pc_scan::tab, false},       {pc_scan::enter, false},
+    {pc_scan::enter, true},   {pc_scan::backspace, false}, {pc_scan::escape, false},
 };
 
 // Modifier bits as xterm encodes them in a parameter (value - 1).
@@ -112,57 +78,32 @@ unsigned modifiers_of(int parameter) {
     return parameter > 1 ? static_cast<unsigned>(parameter - 1) : 0u;
 }
 
-PcKey named_key(Named key, unsigned modifiers) {
-    const NamedPairs& pairs = named_pairs[static_cast<int>(key)];
+KeyForm form_of(unsigned modifiers) {
     if (modifiers & (alt_bit | meta_bit))
-        return pairs.alt;
+        return KeyForm::alt;
     if (modifiers & ctrl_bit)
-        return pairs.ctrl;
+        return KeyForm::ctrl;
     if (modifiers & shift_bit)
-        return pairs.shift;
-    return pairs.plain;
+        return KeyForm::shift;
+    return KeyForm::plain;
 }
 
-// Alt with a printable character: the key's scan code with character code
-// 0; the top row (digits, minus, equals) has its own codes 0x78 to 0x83.
-// Alt-Space stays a space, as on the PC.
+// Every named key has all four forms.
+PcKey named_key(Named key, unsigned modifiers) {
+    const NamedScan& named = named_scans[static_cast<int>(key)];
+    return pc_key_pair(named.scan, named.extended, form_of(modifiers)).value_or(PcKey{});
+}
+
+// Alt with a printable character: its key's Alt form (the top row has its
+// own codes; Alt-Space stays a space, as on the PC). Every key of the main
+// block has one.
 PcKey alt_key(char32_t character) {
-    if (character == ' ')
-        return {0x20, 0x39};
-    std::uint8_t scan = scan_code_of(character);
-    if (scan >= 0x02 && scan <= 0x0D)
-        scan = static_cast<std::uint8_t>(scan + 0x76);
-    return {0x00, scan};
+    return pc_key_pair(scan_code_of(character), false, KeyForm::alt).value_or(PcKey{});
 }
 
 // Ctrl with a printable character, where the PC has a code for it.
 std::optional<PcKey> ctrl_key(char32_t character) {
-    if ((character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z'))
-        return PcKey{static_cast<std::uint8_t>(character & 0x1F), scan_code_of(character)};
-    switch (character) {
-    case '@':
-    case '2':
-        return PcKey{0x00, 0x03};
-    case '^':
-    case '6':
-        return PcKey{0x1E, 0x07};
-    case '_':
-    case '-':
-        return PcKey{0x1F, 0x0C};
-    case '[':
-    case '{':
-        return PcKey{0x1B, 0x1A};
-    case '\\':
-    case '|':
-        return PcKey{0x1C, 0x2B};
-    case ']':
-    case '}':
-        return PcKey{0x1D, 0x1B};
-    case ' ':
-        return PcKey{0x20, 0x39};
-    default:
-        return std::nullopt;
-    }
+    return pc_key_pair(scan_code_of(character), false, KeyForm::ctrl);
 }
 
 // A key given by its character and xterm modifiers (CSI-u, modifyOtherKeys).
@@ -192,30 +133,6 @@ std::optional<PcKey> character_key(int code, unsigned modifiers) {
     return typed(character);
 }
 
-// A control byte as a key: the Ctrl-letter codes with their letters' scan
-// codes, Tab and Enter as those keys, and NUL as Ctrl-2 (0, 0 would be
-// Ctrl-Break).
-PcKey control_key(std::uint8_t byte) {
-    switch (byte) {
-    case 0x00:
-        return {0x00, 0x03};
-    case 0x09:
-        return named_pairs[static_cast<int>(Named::tab)].plain;
-    case 0x0D:
-        return named_pairs[static_cast<int>(Named::enter)].plain;
-    case 0x1C:
-        return {0x1C, 0x2B};
-    case 0x1D:
-        return {0x1D, 0x1B};
-    case 0x1E:
-        return {0x1E, 0x07};
-    case 0x1F:
-        return {0x1F, 0x0C};
-    default:
-        return {byte, scan_code_of(static_cast<char32_t>('a' + byte - 1))};
-    }
-}
-
 // The key that, with Ctrl, sends this control byte.
 char32_t control_character_key(std::uint8_t byte) {
     switch (byte) {
@@ -234,18 +151,43 @@ char32_t control_character_key(std::uint8_t byte) {
     }
 }
 
+// A control byte as a key: Tab and Enter as those keys, every other one as
+// Ctrl with the key that sends it (NUL as Ctrl-2: 0, 0 would be Ctrl-Break).
+PcKey control_key(std::uint8_t byte) {
+    if (byte == 0x09)
+        return named_key(Named::tab, 0);
+    if (byte == 0x0D)
+        return named_key(Named::enter, 0);
+    return ctrl_key(control_character_key(byte)).value_or(PcKey{});
+}
+
 // The numeric keypad in application mode (ESC O and a letter), as the PC
 // reports those keys with NumLock on.
 struct KeypadKey {
     char final;
-    PcKey key;
+    std::uint8_t scan;
+    bool extended;
+    KeyForm form;  // the digits and the point are the keypad's shifted forms
 };
 constexpr KeypadKey keypad_keys[] = {
-    {'j', {0x2A, 0x37}}, {'k', {0x2B, 0x4E}}, {'l', {0x2C, 0x33}}, {'m', {0x2D, 0x4A}},
-    {'n', {0x2E, 0x53}}, {'o', {0x2F, 0xE0}}, {'p', {0x30, 0x52}}, {'q', {0x31, 0x4F}},
-    {'r', {0x32, 0x50}}, {'s', {0x33, 0x51}}, {'t', {0x34, 0x4B}}, {'u', {0x35, 0x4C}},
-    {'v', {0x36, 0x4D}}, {'w', {0x37, 0x47}}, {'x', {0x38, 0x48}}, {'y', {0x39, 0x49}},
-    {'X', {0x3D, 0x0D}}, {'I', {0x09, 0x0F}},
+    {'j', pc_scan::keypad_star, false, KeyForm::plain},
+    {'k', pc_scan::keypad_plus, false, KeyForm::plain},
+    {'l', 0x33, false, KeyForm::plain},  // the keypad's comma: the main block's
+    {'m', pc_scan::keypad_minus, false, KeyForm::plain},
+    {'n', pc_scan::del, false, KeyForm::shift},
+    {'o', pc_scan::slash, true, KeyForm::plain},
+    {'p', pc_scan::insert, false, KeyForm::shift},
+    {'q', pc_scan::end, false, KeyForm::shift},
+    {'r', pc_scan::down, false, KeyForm::shift},
+    {'s', pc_scan::page_down, false, KeyForm::shift},
+    {'t', pc_scan::left, false, KeyForm::shift},
+    {'u', pc_scan::keypad_5, false, KeyForm::shift},
+    {'v', pc_scan::right, false, KeyForm::shift},
+    {'w', pc_scan::home, false, KeyForm::shift},
+    {'x', pc_scan::up, false, KeyForm::shift},
+    {'y', pc_scan::page_up, false, KeyForm::shift},
+    {'X', 0x0D, false, KeyForm::plain},  // the keypad's =: the main block's
+    {'I', pc_scan::tab, false, KeyForm::plain},
 };
 
 // The keys named by a final letter, in CSI (with parameters 1;m) and SS3 forms.
@@ -526,12 +468,12 @@ void KeyDecoder::ground(std::uint8_t byte, std::vector<KeyEvent>& events) {
         alt_ = false;
         state_ = State::escape;
     } else if (byte == settings_.erase) {
-        emit(events, named_pairs[static_cast<int>(Named::backspace)].plain);
+        emit(events, named_key(Named::backspace, 0));
     } else if (byte < 0x20) {
         emit(events, control_key(byte));
     } else if (byte == delete_byte) {
         // DEL where Backspace sends ^H: Ctrl-Backspace.
-        emit(events, named_pairs[static_cast<int>(Named::backspace)].ctrl);
+        emit(events, named_key(Named::backspace, ctrl_bit));
     } else if (byte < 0x80) {
         emit(events, typed(byte));
     } else if (!settings_.utf8) {
@@ -735,7 +677,7 @@ void KeyDecoder::finish_ss3(std::vector<KeyEvent>& events) {
     } else {
         for (const KeypadKey& keypad : keypad_keys)
             if (keypad.final == final)
-                key = keypad.key;
+                key = pc_key_pair(keypad.scan, keypad.extended, keypad.form);
     }
     if (!key) {
         unknown_sequence(events);

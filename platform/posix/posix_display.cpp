@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/posix/locale_glyphs.h"
 #include "platform/posix/posix_terminal.h"
 #include "platform/posix/terminfo_flag.h"
 

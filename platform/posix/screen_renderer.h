@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/posix/cp437.h"
+#include "platform/pc/cp437.h"
 
 // What the renderer may assume of the terminal.
 struct TerminalTraits {

@@ -1,10 +1,7 @@
 #include "platform/posix/terminfo_keys.h"
 
+#include "platform/pc/pc_keys.h"
 #include "platform/posix/terminfo_flag.h"
-
-// term.h defines macros named like ordinary words (columns, lines): keep it here.
-#include <curses.h>
-#include <term.h>
 
 namespace {
 
@@ -13,23 +10,43 @@ namespace {
 // F13 and above differs between terminals, and the built-in table knows them.
 struct KeyCapability {
     const char* name;
-    PcKey key;
+    std::uint8_t scan;
+    bool extended;  // a grey key: after 0xE0
+    KeyForm form = KeyForm::plain;
 };
-// clang-format off
 constexpr KeyCapability key_capabilities[] = {
-    {"kcuu1", {0xE0, 0x48}}, {"kcud1", {0xE0, 0x50}}, {"kcub1", {0xE0, 0x4B}},
-    {"kcuf1", {0xE0, 0x4D}}, {"khome", {0xE0, 0x47}}, {"kend", {0xE0, 0x4F}},
-    {"kich1", {0xE0, 0x52}}, {"kdch1", {0xE0, 0x53}}, {"kpp", {0xE0, 0x49}},
-    {"knp", {0xE0, 0x51}},   {"kf1", {0x00, 0x3B}},   {"kf2", {0x00, 0x3C}},
-    {"kf3", {0x00, 0x3D}},   {"kf4", {0x00, 0x3E}},   {"kf5", {0x00, 0x3F}},
-    {"kf6", {0x00, 0x40}},   {"kf7", {0x00, 0x41}},   {"kf8", {0x00, 0x42}},
-    {"kf9", {0x00, 0x43}},   {"kf10", {0x00, 0x44}},  {"kf11", {0x00, 0x85}},
-    {"kf12", {0x00, 0x86}},  {"kcbt", {0x00, 0x0F}},  {"kent", {0x0D, 0xE0}},
+    {"kcuu1", pc_scan::up, true},
+    {"kcud1", pc_scan::down, true},
+    {"kcub1", pc_scan::left, true},
+    {"kcuf1", pc_scan::right, true},
+    {"khome", pc_scan::home, true},
+    {"kend", pc_scan::end, true},
+    {"kich1", pc_scan::insert, true},
+    {"kdch1", pc_scan::del, true},
+    {"kpp", pc_scan::page_up, true},
+    {"knp", pc_scan::page_down, true},
+    {"kf1", pc_scan::f1, false},
+    {"kf2", pc_scan::f1 + 1, false},
+    {"kf3", pc_scan::f1 + 2, false},
+    {"kf4", pc_scan::f1 + 3, false},
+    {"kf5", pc_scan::f1 + 4, false},
+    {"kf6", pc_scan::f1 + 5, false},
+    {"kf7", pc_scan::f1 + 6, false},
+    {"kf8", pc_scan::f1 + 7, false},
+    {"kf9", pc_scan::f1 + 8, false},
+    {"kf10", pc_scan::f1 + 9, false},
+    {"kf11", pc_scan::f11, false},
+    {"kf12", pc_scan::f12, false},
+    {"kcbt", pc_scan::tab, false, KeyForm::shift},
+    {"kent", pc_scan::enter, true},
     // xterm's extended names for the Ctrl forms of the cursor block.
-    {"kLFT5", {0xE0, 0x73}}, {"kRIT5", {0xE0, 0x74}}, {"kEND5", {0xE0, 0x75}},
-    {"kHOM5", {0xE0, 0x77}}, {"kPRV5", {0xE0, 0x84}}, {"kNXT5", {0xE0, 0x76}},
+    {"kLFT5", pc_scan::left, true, KeyForm::ctrl},
+    {"kRIT5", pc_scan::right, true, KeyForm::ctrl},
+    {"kEND5", pc_scan::end, true, KeyForm::ctrl},
+    {"kHOM5", pc_scan::home, true, KeyForm::ctrl},
+    {"kPRV5", pc_scan::page_up, true, KeyForm::ctrl},
+    {"kNXT5", pc_scan::page_down, true, KeyForm::ctrl},
 };
-// clang-format on
 
 }  // namespace
 
@@ -37,13 +54,15 @@ std::vector<TerminfoKey> terminfo_keys(const std::string& term) {
     std::vector<TerminfoKey> keys;
     with_terminfo_entry(term, [&] {
         for (const KeyCapability& capability : key_capabilities) {
-            char* sequence = tigetstr(terminfo_name(capability.name));
-            if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1))
+            const char* sequence = terminfo_string_of_entry(capability.name);
+            if (sequence == nullptr)
                 continue;
             // Single bytes stay the control keys (and the erase key) they are.
             if (sequence[0] != '\x1b' || sequence[1] == '\0')
                 continue;
-            keys.push_back(TerminfoKey{sequence, capability.key});
+            if (std::optional<PcKey> key =
+                    pc_key_pair(capability.scan, capability.extended, capability.form))
+                keys.push_back(TerminfoKey{sequence, *key});
         }
     });
     return keys;

@@ -16,12 +16,15 @@
 #include <optional>
 
 #include "platform/keyboard.h"
+#include "platform/pc/pc_keys.h"
+#include "platform/pc/scan_code_reader.h"
 
 // One key event: the bytes the PC keyboard sends for it, and, where the
 // press types a character, that character in the PC character set.
 struct ScanEvent {
-    static constexpr int no_character = -1;  // the key types no character of its own
-    static constexpr int foreign = -2;       // a character the PC character set lacks
+    static constexpr int no_character = ::no_character;  // the key types no character of its own
+    static constexpr int foreign = foreign_character;    // a character the PC character set lacks
+    static constexpr int silent = silent_character;      // a key that types nothing itself
 
     std::array<std::uint8_t, 8> codes{};
     std::uint8_t count = 0;
@@ -38,12 +41,6 @@ class ScanEventSource {
     virtual void sleep(bool paused) = 0;
 };
 
-// The BIOS pair for a key press, from its scan code (extended: it came after
-// 0xE0), the shift flags and the character the key types, if any; nothing for
-// a key that puts no pair in the buffer (a shift key, a release, a combination
-// without a meaning).
-std::optional<PcKey> bios_key(std::uint8_t code, bool extended, ShiftState shift, int character);
-
 class PcKeyboard : public Keyboard {
   public:
     explicit PcKeyboard(ScanEventSource& source) : source_(source) {}
@@ -57,20 +54,15 @@ class PcKeyboard : public Keyboard {
     void wait_for_wake() override;
     void set_key_handler(KeyHandler* handler) override { handler_ = handler; }
 
-    ShiftState shift_state() const;
+    ShiftState shift_state() const { return reader_.shift_state(); }
 
   private:
     void arrive_all();
     void arrive(const ScanEvent& event);
-    void follow_shift_keys(std::uint8_t code, std::uint8_t prefix);
 
     ScanEventSource& source_;
     KeyHandler* handler_ = nullptr;
     std::deque<PcKey> typeahead_;
     bool woken_ = false;
-    std::uint8_t prefix_ = 0;  // 0xE0 or 0xE1 when the last byte was one
-    // The shift keys held, left and right apart, as the keyboard has them.
-    bool left_ctrl_ = false, right_ctrl_ = false;
-    bool left_alt_ = false, right_alt_ = false;
-    bool left_shift_ = false, right_shift_ = false;
+    ScanCodeReader reader_;
 };

@@ -166,7 +166,7 @@ TEST_F(Editor, EnterReturnsTheLineAndLeavesTheCursorHidden) {
     EXPECT_TRUE(edit({typed("27"), pressed(enter_key)}));
     EXPECT_EQ(line(), "27");
     EXPECT_FALSE(display.cursor().visible);
-    EXPECT_FALSE(text_screen().echo_mode);
+    EXPECT_FALSE(line_echo().on);
     EXPECT_EQ(position(), (Position{3, 3}));
     EXPECT_EQ(keyboard.script_left(), 0u);
 }
@@ -333,7 +333,7 @@ TEST_F(Editor, ATerminalThatHangsUpEndsTheInputAfterTheKeysTypedBefore) {
     EXPECT_EQ(line(), "xbc");
     EXPECT_EQ(line_editor().cursor, 3);
     EXPECT_EQ(display.row_text(2).substr(0, 22), "Input past end of file");
-    EXPECT_FALSE(text_screen().echo_mode);
+    EXPECT_FALSE(line_echo().on);
 }
 
 TEST_F(Editor, TheWaitSleepsAndBringsTheDisplayUpToDate) {

@@ -86,7 +86,7 @@ TEST_F(RedirectedInput, EndOfInputMovesToTheEndOfTheTextAndIsNotIntercepted) {
     EXPECT_EQ(line(), "abcd");
     EXPECT_EQ(line_editor().cursor, 4);
     EXPECT_EQ(display.row_text(7).substr(0, 22), "Input past end of file");
-    EXPECT_FALSE(text_screen().echo_mode);
+    EXPECT_FALSE(line_echo().on);
 
     // Also when it ends while an input converts nothing yet.
     reset_all_records();
@@ -109,10 +109,12 @@ TEST_F(RedirectedInput, CharactersStillPendingAtTheEndOfInputAreNotEntered) {
     EXPECT_EQ(display.row_text(4).substr(0, 4), "ab  ");
 }
 
-TEST_F(RedirectedInput, AFailedReadIsTheDeviceErrorOfItsErrno) {
+TEST_F(RedirectedInput, AFailedReadIsItsDeviceError) {
     for (const auto& [error, expected] :
-         std::vector<std::pair<int, MessageId>>{{EIO, 57}, {EACCES, 70}, {ENXIO, 68}}) {
-        SCOPED_TRACE(error);
+         std::vector<std::pair<DeviceError, MessageId>>{{DeviceError::io, 57},
+                                                        {DeviceError::permission, 70},
+                                                        {DeviceError::unavailable, 68}}) {
+        SCOPED_TRACE(static_cast<int>(error));
         reset_all_records();
         redirect_stdin("ab");
         host.stdin_position = 0;

@@ -1,5 +1,6 @@
 #include <cerrno>
 
+#include "console/line_editor.h"
 #include "console/print.h"
 #include "console/write_char.h"
 #include "runtime/break_poll.h"
@@ -85,34 +86,40 @@ TEST_F(RedirectedOutput, AVeryLongLineKeepsTheCounterAtItsTop) {
 
 struct OutputFailure {
     const char* rule;
-    int error;
+    DeviceFailure failure;
     MessageId raised;
-    const char* reason;  // the start of the line on standard error
+    const char* reason;  // the line on standard error
 };
 const OutputFailure output_failures[] = {
-    {"a full disk", ENOSPC, 61, "torvanex: standard output: Disk full ("},
-    {"over the quota", EDQUOT, 61, "torvanex: standard output: Disk full ("},
-    {"standard output closed", EBADF, device_io_error,
-     "torvanex: standard output: Device I/O error ("},
-    {"an I/O error", EIO, device_io_error, "torvanex: standard output: Device I/O error ("},
+    {"a full disk",
+     {DeviceError::disk_full, "No space left on device"},
+     61,
+     "torvanex: standard output: Disk full (No space left on device)\n"},
+    {"standard output closed",
+     {DeviceError::io, "Bad file descriptor"},
+     device_io_error,
+     "torvanex: standard output: Device I/O error (Bad file descriptor)\n"},
+    {"permission denied",
+     {DeviceError::permission, "Permission denied"},
+     70,
+     "torvanex: standard output: Permission denied (Permission denied)\n"},
 };
 
 // The transcript is lost: the run must not go on as if it were written.
 TEST_F(RedirectedOutput, AFailedWriteRaisesItsDeviceErrorAndSaysWhyOnStandardError) {
     for (const OutputFailure& c : output_failures) {
         SCOPED_TRACE(c.rule);
-        host.stdout_error = c.error;
+        host.stdout_failure = c.failure;
         for (const auto& write : {+[] { print_text("ab", false); }, +[] { beep(); }}) {
             host.stderr_bytes.clear();
             EXPECT_EQ(error_raised_by(write), c.raised);
-            EXPECT_TRUE(host.stderr_bytes.starts_with(c.reason)) << host.stderr_bytes;
-            EXPECT_TRUE(host.stderr_bytes.ends_with(")\n")) << host.stderr_bytes;
+            EXPECT_EQ(host.stderr_bytes, c.reason);
         }
     }
 }
 
 TEST_F(RedirectedOutput, AReaderThatWentAwayEndsTheRunQuietly) {
-    host.stdout_error = EPIPE;
+    host.stdout_failure = {DeviceError::reader_gone, "Broken pipe"};
     EXPECT_EQ(exit_code_of([] { print_text("ab", true); }), Host::lost_reader_exit);
     EXPECT_EQ(host.stderr_bytes, "");
     EXPECT_EQ(run_state().error, 0);
@@ -133,15 +140,15 @@ TEST_F(RedirectedOutput, TheBeepIsBelOnStandardOutput) {
 
 TEST_F(RedirectedOutput, TheEditingEchoStaysOnTheDisplayAndTheAcceptedCopyGoesOut) {
     print_text("Enter a Value:", false);
-    text_screen().echo_mode = true;
+    line_echo().on = true;
     write_text("27");
     EXPECT_EQ(host.stdout_bytes, "Enter a Value:");
     EXPECT_TRUE(screen_is(display, {' ', 0x07}, {{1, 1, "27", 0x07}}));
-    text_screen().line_copy = true;
+    line_echo().line_copy = true;
     write_text("2\xFF\xFF"
                "7");  // a 255 of the line comes doubled
-    text_screen().line_copy = false;
-    text_screen().echo_mode = false;
+    line_echo().line_copy = false;
+    line_echo().on = false;
     new_line();
     EXPECT_EQ(host.stdout_bytes, "Enter a Value:2\xFF"
                                  "7\r\n");
@@ -169,16 +176,16 @@ TEST_F(Screen, ThePrinterGetsEveryByteHandledAfterTheScreen) {
 TEST_F(Screen, ThePrinterGetsOnlyTheCopyOfAnEditedLine) {
     clear_screen();
     text_screen().printer_echo = true;
-    text_screen().echo_mode = true;
+    line_echo().on = true;
     write_text("2x");
     write_text("\xFF\x08");
     write_text("7");
     EXPECT_EQ(host.printer_bytes, "");
-    text_screen().line_copy = true;
+    line_echo().line_copy = true;
     set_position(1, 1);
     write_text("27");
-    text_screen().line_copy = false;
-    text_screen().echo_mode = false;
+    line_echo().line_copy = false;
+    line_echo().on = false;
     new_line();
     EXPECT_EQ(host.printer_bytes, "27\r\n");
     EXPECT_TRUE(screen_is(display, {' ', 0x07}, {{1, 1, "27", 0x07}}));
@@ -187,12 +194,12 @@ TEST_F(Screen, ThePrinterGetsOnlyTheCopyOfAnEditedLine) {
 TEST_F(RedirectedOutput, ThePrinterGetsOnlyTheCopyOfAnAcceptedLine) {
     text_screen().printer_echo = true;
     print_text("Enter a Value:", false);
-    text_screen().echo_mode = true;
+    line_echo().on = true;
     write_text("27");
-    text_screen().line_copy = true;
+    line_echo().line_copy = true;
     write_text("27");
-    text_screen().line_copy = false;
-    text_screen().echo_mode = false;
+    line_echo().line_copy = false;
+    line_echo().on = false;
     new_line();
     EXPECT_EQ(host.printer_bytes, "27");
     EXPECT_EQ(host.stdout_bytes, "Enter a Value:27\r\n");
@@ -201,16 +208,16 @@ TEST_F(RedirectedOutput, ThePrinterGetsOnlyTheCopyOfAnAcceptedLine) {
 struct PrinterFailure {
     const char* rule;
     bool has_printer;
-    int error;
+    DeviceError error;
     MessageId raised;
 };
 constexpr PrinterFailure printer_failures[] = {
-    {"no printer", false, 0, device_io_error},
-    {"an I/O error", true, EIO, device_io_error},
-    {"permission denied", true, EACCES, 70},
-    {"no such device", true, ENXIO, 68},
-    {"a device that stayed not ready", true, EAGAIN, 24},
-    {"a full disk", true, ENOSPC, 61},
+    {"no printer", false, DeviceError::none, device_io_error},
+    {"an I/O error", true, DeviceError::io, device_io_error},
+    {"permission denied", true, DeviceError::permission, 70},
+    {"no such device", true, DeviceError::unavailable, 68},
+    {"a device that stayed not ready", true, DeviceError::timeout, 24},
+    {"a full disk", true, DeviceError::disk_full, 61},
 };
 
 TEST_F(Screen, AFailedPrinterWriteRaisesItsDeviceError) {

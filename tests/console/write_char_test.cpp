@@ -1,3 +1,4 @@
+#include "console/line_editor.h"
 #include "console/print.h"
 #include "console/write_char.h"
 #include "tests/console/screen_fixture.h"
@@ -243,7 +244,7 @@ TEST_F(Screen, SkipToNextRowMovesTheOutputPositionOnly) {
 
 TEST_F(Screen, EchoModeShowsControlCodesAsGlyphsButTheLineEnd) {
     clear_screen();
-    text_screen().echo_mode = true;
+    line_echo().on = true;
     write_text("a\x07\x09\x0A\x0B\x0C\x1C\x1D\x1E\x1F\x08z");
     EXPECT_EQ(display.beeps, 0);
     EXPECT_EQ(position(), Position(1, 13));
@@ -255,7 +256,7 @@ TEST_F(Screen, EchoModeShowsControlCodesAsGlyphsButTheLineEnd) {
 
 TEST_F(Screen, EchoModeMarkedBytesAct) {
     clear_screen();
-    text_screen().echo_mode = true;
+    line_echo().on = true;
     write_text("abc");
     write_text("\xFF\x08");  // a marked backspace blanks the cell to the left
     EXPECT_EQ(position(), Position(1, 3));
@@ -288,7 +289,7 @@ TEST_F(Screen, EchoModeMarkedBytesAct) {
 
 TEST_F(Screen, EchoModeMarkedBackspaceTakesBackTheLastColumn) {
     clear_screen();
-    text_screen().echo_mode = true;
+    line_echo().on = true;
     set_position(7, 79);
     write_text("yz");
     EXPECT_EQ(position(), Position(7, 81));

@@ -165,7 +165,7 @@ TEST(PosixDisplay, ATerminalThatCannotPlaceItsCursorSaysWhy) {
         }
         EXPECT_EQ(pty.read_output(20ms), "");
     }
-    std::system(("rm -rf " + std::string(folder)).c_str());
+    EXPECT_EQ(std::system(("rm -rf " + std::string(folder)).c_str()), 0);
 }
 
 TEST_F(DisplayOnTerminal, TakesOverSavingModesAndPutsThemBack) {

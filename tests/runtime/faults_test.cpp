@@ -2,11 +2,9 @@
 
 #include "arithmetic/extended.h"
 #include "runtime/device_errors.h"
-#include "runtime/startup_system.h"
+#include "runtime/startup_record.h"
 #include "tests/support/both_backends.h"
 #include "tests/support/memory_platform.h"
-
-#include <cerrno>
 
 namespace {
 
@@ -26,35 +24,38 @@ class Faults : public MemoryPlatform {
     Faults() { run_state().stdin_redirected = true; }
 };
 
+// As the system hands them over: with a typed item being converted too,
+// nothing is thrown to its interceptor.
 TEST_F(Faults, BecomeTheirRunTimeErrors) {
     struct Case {
-        const char* name;
-        void (*fault)();
+        ArithmeticFault fault;
         bool program_entered;
         MessageId error;
     };
     const Case cases[] = {
-        {"division fault", [] { division_fault(); }, true, division_by_zero_error},
-        {"overflow trap in the calculator", [] { overflow_trap(); }, true, overflow_error},
-        {"overflow trap during start-up", [] { overflow_trap(); }, false, illegal_function_call},
-        {"invalid operation", [] { raise_floating_point_exception(0x81); }, true, overflow_error},
-        {"division by zero", [] { raise_floating_point_exception(0x83); }, true,
-         division_by_zero_error},
-        {"overflow", [] { raise_floating_point_exception(0x84); }, true, overflow_error},
+        {ArithmeticFault::division, true, division_by_zero_error},
+        {ArithmeticFault::integer_overflow, true, overflow_error},
+        {ArithmeticFault::integer_overflow, false, illegal_function_call},
+        {ArithmeticFault::invalid, true, overflow_error},
+        {ArithmeticFault::zero_divide, true, division_by_zero_error},
+        {ArithmeticFault::overflow, true, overflow_error},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.fault) << c.program_entered);
         reset_all_records();
         run_state().stdin_redirected = true;
+        run_state().interceptor = true;
         start_up_state().program_entered = c.program_entered;
-        EXPECT_EQ(exit_code_of(c.fault), 1);
+        EXPECT_EQ(exit_code_of([&] { arithmetic_fault(c.fault); }), 1);
         EXPECT_EQ(run_state().error, c.error);
     }
 }
 
-TEST_F(Faults, AnEarlyDivisionFaultIsFatal) {
-    EXPECT_EQ(exit_code_of(early_division_fault), 255);
-    EXPECT_EQ(run_state().error, 0);
+TEST_F(Faults, AnyFaultBeforeTheRunTimesHandlersIsFatal) {
+    for (ArithmeticFault fault : {ArithmeticFault::division, ArithmeticFault::overflow}) {
+        EXPECT_EQ(exit_code_of([&] { early_fault(fault); }), 255);
+        EXPECT_EQ(run_state().error, 0);
+    }
 }
 
 TEST_F(Faults, TheCheckPointPassesWhenTheArithmeticMarkedNothing) {
@@ -99,17 +100,25 @@ TEST_F(Faults, TheCheckPointRaisesWhatTheArithmeticMarked) {
     }
 }
 
-TEST(DeviceErrors, MapsErrnoToTheirErrors) {
+TEST(DeviceErrors, NumberEachDeviceError) {
     struct Case {
-        int error;
+        DeviceError error;
         MessageId id;
     };
-    const Case cases[] = {{EACCES, 70}, {EPERM, 70},  {EROFS, 70}, {ENXIO, 68},  {ENODEV, 68},
-                          {ENOSPC, 61}, {EDQUOT, 61}, {EFBIG, 61}, {EAGAIN, 24}, {ETIMEDOUT, 24},
-                          {EIO, 57},    {EISDIR, 57}, {EBADF, 57}, {0, 57}};
+    const Case cases[] = {
+        {DeviceError::none, 0},
+        {DeviceError::io, 57},
+        {DeviceError::permission, 70},
+        {DeviceError::unavailable, 68},
+        {DeviceError::disk_full, 61},
+        {DeviceError::timeout, 24},
+        {DeviceError::reader_gone, 57},
+        {DeviceError::no_printer, 57},
+        {DeviceError::printer_stopped, 24},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.error);
-        EXPECT_EQ(device_error_for_errno(c.error), c.id);
+        SCOPED_TRACE(static_cast<int>(c.error));
+        EXPECT_EQ(device_error_id(c.error), c.id);
     }
 }
 

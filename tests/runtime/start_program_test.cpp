@@ -4,6 +4,7 @@
 #include "arithmetic/extended.h"
 #include "console/input_values.h"
 #include "console/string_space.h"
+#include "runtime/break_poll.h"
 #include "runtime/call_site.h"
 #include "runtime/end_road.h"
 #include "runtime/faults.h"
@@ -11,7 +12,7 @@
 #include "runtime/raise_error.h"
 #include "runtime/run_state.h"
 #include "runtime/start_program.h"
-#include "runtime/startup_system.h"
+#include "runtime/startup_record.h"
 #include "tests/support/memory_platform.h"
 
 namespace {
@@ -31,6 +32,56 @@ constexpr LineEntry program_lines[] = {{0x0040, 1}, {0, 0}};
 const ModuleHeader program{
     {'P', 'R', 'O', 'G', 'R', 'A', 'M', ' '}, 0x0001,       0, sizeof(ProgramVariables),
     [] { variables = ProgramVariables{}; },   program_lines};
+
+// A system that records every call; the failure cases below set what it
+// answers.
+class RecordingSystem : public System {
+  public:
+    std::optional<SystemVersion> reported_version;
+    // Empty: starts what was asked.
+    std::function<FloatingPoint(bool software_asked)> floating_point;
+    std::optional<std::string> unusable_reason;
+
+    std::optional<SystemVersion> version() override { return reported_version; }
+    void guard_ways_out() override { events.push_back("signals guarded"); }
+    void unguard_ways_out() override { events.push_back("signals unguarded"); }
+    void install_early_fault_handler(FaultHandler on_fault) override {
+        events.push_back("early division handler");
+        early_handler = on_fault;
+    }
+    void remove_early_fault_handler() override {
+        events.push_back("early division handler removed");
+    }
+    FloatingPoint start_floating_point(bool software_asked) override {
+        events.push_back(software_asked ? "software arithmetic" : "hardware arithmetic");
+        if (floating_point)
+            return floating_point(software_asked);
+        return software_asked ? FloatingPoint::software : FloatingPoint::hardware;
+    }
+    void stop_floating_point() override { events.push_back("arithmetic stopped"); }
+    void install_fault_handlers(FaultHandler on_fault) override {
+        events.push_back("fault handlers");
+        fault_handler = on_fault;
+    }
+    void remove_fault_handlers() override { events.push_back("fault handlers removed"); }
+    std::optional<std::string> console_unusable() override {
+        events.push_back("console checked");
+        return unusable_reason;
+    }
+    void give_back_console() override { events.push_back("terminal given back"); }
+    bool take_over_break_checking(StopHandler on_stop) override {
+        events.push_back("break checking off");
+        stop_handler = on_stop;
+        return true;
+    }
+    void restore_break_checking() override { events.push_back("break checking back"); }
+
+    FaultHandler early_handler = nullptr;
+    FaultHandler fault_handler = nullptr;
+    StopHandler stop_handler = nullptr;
+};
+
+RecordingSystem recording_system;
 
 class RecordingDisplay : public MemoryDisplay {
   public:
@@ -58,34 +109,11 @@ class StartUp : public MemoryPlatform {
   private:
     void arrange() {
         events.clear();
-        install_platform(&recording_display, &keyboard, &host);
-        StartupSystem& system = startup_system();
-        system.guard_signals = [] { events.push_back("signals guarded"); };
-        system.unguard_signals = [] { events.push_back("signals unguarded"); };
-        system.install_early_division_handler = [] { events.push_back("early division handler"); };
-        system.remove_early_division_handler = [] {
-            events.push_back("early division handler removed");
-        };
-        system.start_floating_point = [](ArithmeticBackend backend) {
-            events.push_back(backend == ArithmeticBackend::software ? "software arithmetic"
-                                                                    : "hardware arithmetic");
-            return true;
-        };
-        system.stop_floating_point = [] { events.push_back("arithmetic stopped"); };
-        system.install_fault_handlers = [] { events.push_back("fault handlers"); };
-        system.remove_fault_handlers = [] { events.push_back("fault handlers removed"); };
-        system.console_unusable = []() -> std::optional<std::string> {
-            events.push_back("console checked");
-            return std::nullopt;
-        };
-        system.give_back_terminal = [] { events.push_back("terminal given back"); };
-        system.take_over_break_checking = [] {
-            events.push_back("break checking off");
-            return true;
-        };
-        system.restore_break_checking = [] { events.push_back("break checking back"); };
-        system.module = &program;
-        system.enter_program = [] {
+        recording_system = RecordingSystem{};
+        install_platform(&recording_display, &keyboard, &host, &recording_system);
+        StartupRecord& record = startup_record();
+        record.module = &program;
+        record.enter_program = [] {
             events.push_back("program entered");
             end_program();
         };
@@ -121,7 +149,7 @@ TEST_F(StartUp, RunsItsStepsInOrderAndPutsEverythingBackOnTheWayOut) {
 
 TEST_F(StartUp, HandsTheProgramClearedVariablesAndItsSettings) {
     variables = ProgramVariables{"left over", 5};
-    startup_system().enter_program = [] {
+    startup_record().enter_program = [] {
         EXPECT_EQ(variables.text, "");
         EXPECT_EQ(variables.number, 0.0);
         EXPECT_TRUE(run_state().break_checking);
@@ -133,9 +161,19 @@ TEST_F(StartUp, HandsTheProgramClearedVariablesAndItsSettings) {
     EXPECT_EQ(exit_code_of(start_program), 0);
 }
 
+// The system calls the frame back through these: a fault before the run
+// time's handlers is fatal, one after them is its run-time error, and the
+// system's stop is a recorded Break.
+TEST_F(StartUp, HandsTheSystemTheRunTimesHandlers) {
+    EXPECT_EQ(exit_code_of(start_program), 0);
+    EXPECT_EQ(recording_system.early_handler, &early_fault);
+    EXPECT_EQ(recording_system.fault_handler, &arithmetic_fault);
+    EXPECT_EQ(recording_system.stop_handler, &record_stop_event);
+}
+
 TEST_F(StartUp, GivesTheStringSpaceTheRoomAboveTheStack) {
-    startup_system().memory = MemoryFigures{65536, 1001};
-    startup_system().enter_program = [] {
+    startup_record().memory = MemoryFigures{65536, 1001};
+    startup_record().enter_program = [] {
         // 65536 less 1001 of static data and 2048 of stack.
         EXPECT_EQ(start_up_state().plan.string_space, 62487u);
         EXPECT_EQ(string_space_size(), 62487u);
@@ -161,8 +199,8 @@ TEST_F(StartUp, SetsTheRedirectionFlagsFromTheHost) {
 
 TEST_F(StartUp, LeavesTheBreakPollOffForAModuleThatDoesNotAskForIt) {
     static const ModuleHeader quiet{{'Q', 'U', 'I', 'E', 'T', ' ', ' ', ' '}, 0, 0, 0, nullptr, {}};
-    startup_system().module = &quiet;
-    startup_system().enter_program = [] {
+    startup_record().module = &quiet;
+    startup_record().enter_program = [] {
         EXPECT_FALSE(run_state().break_checking);
         end_program();
     };
@@ -197,9 +235,9 @@ TEST_F(StartUp, No87ShowsItsValueAndSelectsTheSoftwareArithmetic) {
 }
 
 TEST_F(StartUp, No87SelectsTheSoftwareBackendOfTheArithmetic) {
-    startup_system().start_floating_point = nullptr;  // the platform's own start
+    install_platform(&recording_display, &keyboard, &host);  // the base system's start
     host.environment_variables["NO87"] = "";
-    startup_system().enter_program = [] {
+    startup_record().enter_program = [] {
         EXPECT_EQ(arithmetic_backend(), ArithmeticBackend::software);
         end_program();
     };
@@ -224,7 +262,7 @@ const std::string r6003 = "\r\nrun-time error R6003\r\n- integer divide by 0\r\n
 const FailureCase failure_cases[] = {
     {"the stack would end beyond 64 KiB",
      [] {
-         startup_system().memory = MemoryFigures{65536, 65536 - 2048 + 1};
+         startup_record().memory = MemoryFigures{65536, 65536 - 2048 + 1};
      },
      r6000,
      true,
@@ -232,40 +270,41 @@ const FailureCase failure_cases[] = {
      0,
      {"signals guarded", "signals unguarded"}},
     {"the floating-point support cannot start",
-     [] { startup_system().start_floating_point = [](ArithmeticBackend) { return false; }; },
+     [] { recording_system.floating_point = [](bool) { return FloatingPoint::failed; }; },
      r6002,
      true,
      255,
      0,
-     {"signals guarded", "early division handler", "early division handler removed",
-      "signals unguarded"}},
+     {"signals guarded", "early division handler", "hardware arithmetic",
+      "early division handler removed", "signals unguarded"}},
     {"the floating-point support cannot start, NO87 set",
      [] {
          static_cast<MemoryHost&>(*platform().host).environment_variables["NO87"] = "emulated";
-         startup_system().start_floating_point = [](ArithmeticBackend) { return false; };
+         recording_system.floating_point = [](bool) { return FloatingPoint::failed; };
      },
      r6002,
      true,
      255,
      0,
-     {"signals guarded", "early division handler", "early division handler removed",
-      "signals unguarded"}},
+     {"signals guarded", "early division handler", "software arithmetic",
+      "early division handler removed", "signals unguarded"}},
     {"a division fault before the run time's handlers",
      [] {
-         startup_system().start_floating_point = [](ArithmeticBackend) -> bool {
+         recording_system.floating_point = [](bool) -> FloatingPoint {
              events.push_back("division fault");
-             early_division_fault();
+             recording_system.early_handler(ArithmeticFault::division);
+             return FloatingPoint::hardware;  // not reached: the handler ends the run
          };
      },
      r6003,
      true,
      255,
      0,
-     {"signals guarded", "early division handler", "division fault",
+     {"signals guarded", "early division handler", "hardware arithmetic", "division fault",
       "early division handler removed", "signals unguarded"}},
     {"a system older than version 2",
      [] {
-         startup_system().version = SystemVersion{1, 99};
+         recording_system.reported_version = SystemVersion{1, 99};
      },
      "",
      true,
@@ -274,7 +313,7 @@ const FailureCase failure_cases[] = {
      {"signals guarded", "signals unguarded"}},
     {"a system older than version 2.10",
      [] {
-         startup_system().version = SystemVersion{2, 9};
+         recording_system.reported_version = SystemVersion{2, 9};
      },
      "\r\nRequires DOS 2.10 or later\r\n",
      true,
@@ -284,20 +323,19 @@ const FailureCase failure_cases[] = {
       "early division handler removed", "signals unguarded"}},
     {"the console cannot be used",
      [] {
-         startup_system().console_unusable = []() -> std::optional<std::string> {
-             return "the terminal has 60 columns and 20 rows; 80 and 25 are needed";
-         };
+         recording_system.unusable_reason =
+             "the terminal has 60 columns and 20 rows; 80 and 25 are needed";
      },
      "\r\nError during run-time initialization\r\n",
      true,
      1,
      0x9801,
      {"signals guarded", "early division handler", "hardware arithmetic", "fault handlers",
-      "fault handlers removed", "arithmetic stopped", "early division handler removed",
-      "signals unguarded"}},
+      "console checked", "fault handlers removed", "arithmetic stopped",
+      "early division handler removed", "signals unguarded"}},
     {"no room above the stack",
      [] {
-         startup_system().memory = MemoryFigures{1000 + 2048 - 1, 1000};
+         startup_record().memory = MemoryFigures{1000 + 2048 - 1, 1000};
      },
      "\r\nOut of memory\r\n",
      true,
@@ -308,7 +346,7 @@ const FailureCase failure_cases[] = {
       "arithmetic stopped", "early division handler removed", "signals unguarded"}},
     {"a string space too small to set up",
      [] {
-         startup_system().memory = MemoryFigures{1000 + 2048 + 255, 1000};
+         startup_record().memory = MemoryFigures{1000 + 2048 + 255, 1000};
      },
      "\r\nOut of memory", false, 1, out_of_memory_error,
      joined({"signals guarded", "early division handler", "hardware arithmetic", "fault handlers",
@@ -318,7 +356,7 @@ const FailureCase failure_cases[] = {
      [] {
          static const ModuleHeader large{
              {'L', 'A', 'R', 'G', 'E', ' ', ' ', ' '}, 1, 1910, 0, nullptr, {}};
-         startup_system().module = &large;
+         startup_record().module = &large;
      },
      "\r\nOut of stack space", false, 1, 0x9007,
      joined({"signals guarded", "early division handler", "hardware arithmetic", "fault handlers",
@@ -344,7 +382,7 @@ TEST_F(StartUp, EachFailureWritesItsMessageAndPutsBackOnlyWhatWasChanged) {
 
 TEST_F(StartUp, AnErrorReleasesTheTextsTheFailingStepHolds) {
     host.stdin_bytes = "held text\r";
-    startup_system().enter_program = [] {
+    startup_record().enter_program = [] {
         static constexpr std::uint8_t one_text[] = {0x02, 0x00, 0x00, 0x03};
         input_values("", InputDescriptor{one_text});
         EXPECT_EQ(string_space_in_use(), 9u);
@@ -356,7 +394,7 @@ TEST_F(StartUp, AnErrorReleasesTheTextsTheFailingStepHolds) {
 
 TEST_F(StartUp, TheInstalledModuleNamesTheReportAndSizesTheStaticData) {
     host.stdout_redirected = true;
-    startup_system().enter_program = [] {
+    startup_record().enter_program = [] {
         EXPECT_EQ(start_up_state().plan.stack_top,
                   default_memory_figures(program).static_data_size + 2048);
         EXPECT_EQ(default_memory_figures(program).static_data_size,
@@ -371,17 +409,16 @@ TEST_F(StartUp, TheInstalledModuleNamesTheReportAndSizesTheStaticData) {
 }
 
 TEST_F(StartUp, WithNoProgramInstalledRunsAnEmptyOneThatEndsAtOnce) {
-    startup_system().module = nullptr;
-    startup_system().enter_program = nullptr;
+    startup_record().module = nullptr;
+    startup_record().enter_program = nullptr;
     EXPECT_EQ(exit_code_of(start_program), 0);
     EXPECT_FALSE(run_state().break_checking);
     EXPECT_EQ(host.stdout_bytes, "");
 }
 
 TEST_F(StartUp, AnUnusableConsoleGivesItsReasonOnOneLineOfStandardError) {
-    startup_system().console_unusable = []() -> std::optional<std::string> {
-        return "the terminal has 60 columns and 20 rows; 80 and 25 are needed";
-    };
+    recording_system.unusable_reason =
+        "the terminal has 60 columns and 20 rows; 80 and 25 are needed";
     EXPECT_EQ(exit_code_of(start_program), 1);
     EXPECT_EQ(host.stderr_bytes, "the terminal has 60 columns and 20 rows; 80 and 25 are needed\n");
 }
@@ -406,8 +443,8 @@ TEST_F(StartUp, TheLimitsOfThePlanStillStart) {
         static ModuleHeader module{};
         module = program;
         module.frame_size = c.frame_size;
-        startup_system().module = &module;
-        startup_system().memory = c.figures;
+        startup_record().module = &module;
+        startup_record().memory = c.figures;
         EXPECT_EQ(exit_code_of(start_program), 0);
         EXPECT_EQ(events, joined(whole_start, whole_undo));
     }

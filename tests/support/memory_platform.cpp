@@ -8,7 +8,7 @@
 #include "runtime/break_poll.h"
 #include "runtime/call_site.h"
 #include "runtime/run_state.h"
-#include "runtime/startup_system.h"
+#include "runtime/startup_record.h"
 
 void reset_all_records() {
     reset_text_screen();

@@ -1,12 +1,9 @@
-#include "runtime/signals.h"
+#include "platform/posix/posix_signals.h"
 
 #include <cerrno>
 #include <csignal>
 
 #include "platform/platform.h"
-#include "runtime/break_poll.h"
-#include "runtime/faults.h"
-#include "runtime/run_state.h"
 
 namespace {
 
@@ -127,31 +124,33 @@ struct sigaction before_early_division = {};
 struct sigaction before_fault_handlers = {};
 struct sigaction before_break = {};
 
-void on_early_division_fault(int) { early_division_fault(); }
+FaultHandler early_fault_handler = nullptr;
+FaultHandler fault_handler = nullptr;
+StopHandler stop_handler = nullptr;
+
+void on_early_division_fault(int) { early_fault_handler(ArithmeticFault::division); }
 
 // Runs in place of the faulting instruction, which is the program's own
 // arithmetic and never an interrupted system call: the report and the end road
-// can run here. An error handed to an interceptor would be thrown, and nothing
-// may be thrown out of a signal handler, so a fault always ends the program.
+// can run here.
 void on_fault(int, siginfo_t* info, void*) {
-    run_state().interceptor = false;
     switch (info->si_code) {
     case FPE_INTOVF:
-        overflow_trap();
+        return fault_handler(ArithmeticFault::integer_overflow);
     case FPE_FLTINV:
-        raise_floating_point_exception(0x81);
+        return fault_handler(ArithmeticFault::invalid);
     case FPE_FLTDIV:
-        raise_floating_point_exception(0x83);
+        return fault_handler(ArithmeticFault::zero_divide);
     case FPE_FLTOVF:
-        raise_floating_point_exception(0x84);
+        return fault_handler(ArithmeticFault::overflow);
     default:
-        division_fault();
+        return fault_handler(ArithmeticFault::division);
     }
 }
 
 void on_break_signal(int) {
     const int saved_errno = errno;
-    record_stop_event();
+    stop_handler();
     if (Keyboard* keyboard = platform().keyboard)
         keyboard->wake();
     errno = saved_errno;
@@ -190,13 +189,15 @@ void unguard_signals() {
     }
 }
 
-void install_early_division_handler() {
+void install_early_division_handler(FaultHandler handler) {
+    early_fault_handler = handler;
     install_sigfpe(on_early_division_fault, before_early_division);
 }
 
 void remove_early_division_handler() { sigaction(SIGFPE, &before_early_division, nullptr); }
 
-void install_fault_handlers() {
+void install_fault_handlers(FaultHandler handler) {
+    fault_handler = handler;
     struct sigaction action = {};
     action.sa_sigaction = on_fault;
     action.sa_flags = SA_SIGINFO;
@@ -206,7 +207,8 @@ void install_fault_handlers() {
 
 void remove_fault_handlers() { sigaction(SIGFPE, &before_fault_handlers, nullptr); }
 
-bool take_over_break_checking() {
+bool take_over_break_checking(StopHandler on_stop) {
+    stop_handler = on_stop;
     struct sigaction action = {};
     action.sa_handler = on_break_signal;
     action.sa_flags = SA_RESTART;
@@ -216,18 +218,3 @@ bool take_over_break_checking() {
 }
 
 void restore_break_checking() { sigaction(SIGINT, &before_break, nullptr); }
-
-StartupSystem posix_startup_system(TerminalSignalHooks hooks) {
-    StartupSystem system;
-    system.guard_signals = [hooks] { guard_signals(hooks); };
-    system.unguard_signals = unguard_signals;
-    system.install_early_division_handler = install_early_division_handler;
-    system.remove_early_division_handler = remove_early_division_handler;
-    system.install_fault_handlers = install_fault_handlers;
-    system.remove_fault_handlers = remove_fault_handlers;
-    if (hooks.give_back)
-        system.give_back_terminal = hooks.give_back;
-    system.take_over_break_checking = take_over_break_checking;
-    system.restore_break_checking = restore_break_checking;
-    return system;
-}

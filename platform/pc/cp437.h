@@ -1,6 +1,7 @@
-// The PC's 8-bit character set as a terminal can show it: each cell byte as
-// its code page 437 glyph, in UTF-8 or as a printable ASCII stand-in. No byte
-// maps to a control code, so nothing in a cell can drive the terminal.
+// The PC's 8-bit character set, code page 437, for every backend: each cell
+// byte as its glyph's Unicode code point, in UTF-8 or as a printable ASCII
+// stand-in. No byte maps to a control code, so nothing in a cell can drive a
+// terminal.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,3 @@ class GlyphTable {
     };
     Entry entries_[256];
 };
-
-// The form for the current locale (LC_CTYPE already set): UTF-8 when the
-// codeset is UTF-8, narrowed when it counts box drawing as two columns.
-GlyphTable::Form glyph_form_for_locale(bool utf8_locale);

@@ -1,6 +1,6 @@
 // The POSIX signal handling, each case in a child process: the dispositions
 // and the faults are the process's own.
-#include "runtime/signals.h"
+#include "platform/posix/posix_signals.h"
 
 #include <array>
 #include <climits>
@@ -14,9 +14,13 @@
 #include "platform/memory/memory_keyboard.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_host.h"
+#include "platform/posix/posix_system.h"
+#include "runtime/break_poll.h"
 #include "runtime/end_road.h"
+#include "runtime/faults.h"
 #include "runtime/run_state.h"
 #include "runtime/start_program.h"
+#include "runtime/startup_record.h"
 #include "tests/support/memory_platform.h"
 
 namespace {
@@ -224,7 +228,7 @@ TEST(FaultHandlerDeathTest, ARealDivisionFaultIsReportedAndEndsTheRun) {
     EXPECT_EXIT(
         {
             run_on_posix_host();
-            install_fault_handlers();
+            install_fault_handlers(arithmetic_fault);
             run_state().interceptor = true;  // never thrown out of the handler
             quotient = divide(1, 0);
             ::_exit(0);
@@ -236,7 +240,7 @@ TEST(FaultHandlerDeathTest, ADivisionFaultBeforeTheRunTimesHandlersIsFatal) {
     EXPECT_EXIT(
         {
             run_on_posix_host();
-            install_early_division_handler();
+            install_early_division_handler(early_fault);
             quotient = divide(1, 0);
             ::_exit(0);
         },
@@ -250,7 +254,7 @@ TEST(BreakSignalDeathTest, SigintIsTakenOverAndWakesTheKeyWait) {
             static MemoryKeyboard keyboard;
             static PosixHost host;
             install_platform(&display, &keyboard, &host);
-            const bool was_on = take_over_break_checking();
+            const bool was_on = take_over_break_checking(record_stop_event);
             ::raise(SIGINT);
             // The wait returns at once, woken; an empty script would throw.
             keyboard.wait_for_key_or_wake();
@@ -264,7 +268,7 @@ TEST(BreakSignalDeathTest, IgnoredSigintMeansTheSystemsCheckingWasOff) {
     EXPECT_EXIT(
         {
             ::signal(SIGINT, SIG_IGN);
-            const bool was_on = take_over_break_checking();
+            const bool was_on = take_over_break_checking(record_stop_event);
             restore_break_checking();
             ::_exit(!was_on && disposition_is(SIGINT, SIG_IGN) ? 0 : 1);
         },
@@ -288,10 +292,10 @@ TEST(PosixStartDeathTest, TheEndRoadPutsTheSignalsBackAsFound) {
             static MemoryDisplay display;
             static MemoryKeyboard keyboard;
             static CheckingHost host;
-            install_platform(&display, &keyboard, &host);
+            static PosixSystem system(saying_hooks);
+            install_platform(&display, &keyboard, &host, &system);
             reset_all_records();
-            startup_system() = posix_startup_system(saying_hooks);
-            startup_system().enter_program = [] {
+            startup_record().enter_program = [] {
                 const Dispositions running = dispositions();
                 for (int signal : {SIGINT, SIGFPE, SIGTERM, SIGTSTP, SIGPIPE})
                     if (running[signal] == found_at_start[signal])

@@ -1,4 +1,4 @@
-#include "runtime/startup_system.h"
+#include "runtime/startup_record.h"
 
 #include "console/line_editor.h"
 #include "console/text_screen.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-StartupSystem installed;
+StartupRecord installed;
 StartUpState state;
 
 // A frame started with no program runs an empty one: it has no name, sets
@@ -18,7 +18,7 @@ const ModuleHeader no_module{{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}, 0, 0, 0, 
 
 }  // namespace
 
-StartupSystem& startup_system() { return installed; }
+StartupRecord& startup_record() { return installed; }
 
 const ModuleHeader& program_module() { return installed.module ? *installed.module : no_module; }
 
@@ -35,7 +35,7 @@ MemoryFigures default_memory_figures(const ModuleHeader& module) {
 }
 
 void reset_start_up() {
-    installed = StartupSystem{};
+    installed = StartupRecord{};
     state = StartUpState{};
     reset_hook_lists();
     reset_end_road();

@@ -1,6 +1,4 @@
-#include "platform/posix/cp437.h"
-
-#include <cwchar>
+#include "platform/pc/cp437.h"
 
 namespace {
 
@@ -121,14 +119,4 @@ GlyphTable::GlyphTable(Form form) {
             e.length = encode_utf8(cp437_code_point(byte), e.bytes);
         }
     }
-}
-
-GlyphTable::Form glyph_form_for_locale(bool utf8_locale) {
-    if (!utf8_locale)
-        return GlyphTable::Form::ascii;
-    // A CJK locale counts box drawing as two columns; every row after such a
-    // glyph would shift right, so those glyphs go out as stand-ins.
-    if (::wcwidth(static_cast<wchar_t>(0x2500)) == 2)
-        return GlyphTable::Form::utf8_narrow;
-    return GlyphTable::Form::utf8;
 }
