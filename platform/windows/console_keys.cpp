@@ -12,16 +12,15 @@ constexpr std::uint8_t alt_code = 0x38;
 constexpr std::uint8_t num_lock_code = 0x45;
 constexpr std::uint8_t scroll_lock_code = 0x46;
 
-ScanEvent event_of(std::initializer_list<std::uint8_t> codes,
-                   int character = ScanEvent::no_character) {
-    ScanEvent event;
+KeyBytes event_of(std::initializer_list<std::uint8_t> codes, int character = no_character) {
+    KeyBytes event;
     for (std::uint8_t code : codes)
         event.codes[event.count++] = code;
     event.character = character;
     return event;
 }
 
-void shift_key(bool& held, bool now, bool grey, std::uint8_t code, std::vector<ScanEvent>& events) {
+void shift_key(bool& held, bool now, bool grey, std::uint8_t code, std::vector<KeyBytes>& events) {
     if (held == now)
         return;
     held = now;
@@ -37,7 +36,7 @@ bool is_shift_key(WORD key) {
 
 }  // namespace
 
-void ConsoleKeys::follow_control_state(DWORD state, std::vector<ScanEvent>& events) {
+void ConsoleKeys::follow_control_state(DWORD state, std::vector<KeyBytes>& events) {
     shift_key(left_ctrl_, (state & LEFT_CTRL_PRESSED) != 0, false, ctrl_code, events);
     shift_key(right_ctrl_, (state & RIGHT_CTRL_PRESSED) != 0, true, ctrl_code, events);
     shift_key(left_alt_, (state & LEFT_ALT_PRESSED) != 0, false, alt_code, events);
@@ -45,7 +44,7 @@ void ConsoleKeys::follow_control_state(DWORD state, std::vector<ScanEvent>& even
     shift_key(shift_, (state & SHIFT_PRESSED) != 0, false, left_shift_code, events);
 }
 
-void ConsoleKeys::translate(const KEY_EVENT_RECORD& record, std::vector<ScanEvent>& events) {
+void ConsoleKeys::translate(const KEY_EVENT_RECORD& record, std::vector<KeyBytes>& events) {
     const bool down = record.bKeyDown != FALSE;
     const WORD key = record.wVirtualKeyCode;
     const DWORD state = record.dwControlKeyState;
@@ -62,10 +61,9 @@ void ConsoleKeys::translate(const KEY_EVENT_RECORD& record, std::vector<ScanEven
         } else if (key == VK_CONTROL || key == VK_LCONTROL || key == VK_RCONTROL) {
             shift_key(right ? right_ctrl_ : left_ctrl_, down, right, ctrl_code, events);
         } else {
+            // Alt and the keypad's digits: the reader composes the character
+            // itself, as the PC does, from the keypad's scan codes.
             shift_key(right ? right_alt_ : left_alt_, down, right, alt_code, events);
-            // Alt and the keypad's digits: the character comes with Alt's release.
-            if (!down && typed != 0)
-                events.push_back(event_of({0x00}, pc_character_for(typed)));
         }
         return;
     }
@@ -89,18 +87,20 @@ void ConsoleKeys::translate(const KEY_EVENT_RECORD& record, std::vector<ScanEven
         // A character with no key of its own (a paste of text the layout
         // cannot type, an input method): the BIOS pair with scan code 0.
         if (code == 0 || key == VK_PACKET) {
-            if (down && typed != 0)
-                events.push_back(event_of({0x00}, pc_character_for(typed)));
+            if (down && typed != 0) {
+                const int character = pc_character_for(typed);
+                events.push_back(event_of({0x00}, character < 0 ? foreign_character : character));
+            }
             continue;
         }
         const auto byte = static_cast<std::uint8_t>(down ? code : code | release_bit);
         // The console marks Num Lock as enhanced; on the PC it is a plain key.
         const bool grey = enhanced && code != num_lock_code;
-        int character = ScanEvent::no_character;
+        int character = no_character;
         if (down && typed != 0) {
             character = pc_character_for(typed);
             if (character < 0)
-                character = ScanEvent::foreign;
+                character = foreign_character;
         }
         events.push_back(grey ? event_of({extended_prefix, byte}, character)
                               : event_of({byte}, character));

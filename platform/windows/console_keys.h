@@ -9,17 +9,27 @@
 
 #include <windows.h>
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
-#include "platform/web/pc_keyboard.h"
+#include "platform/pc/pc_keys.h"
+
+// The bytes the PC keyboard sends for one record, and the character the
+// press types (no_character, foreign_character or a code page 437 byte).
+struct KeyBytes {
+    std::array<std::uint8_t, 8> codes{};
+    std::uint8_t count = 0;
+    int character = no_character;
+};
 
 class ConsoleKeys {
   public:
     // Appends the events of one key record (none for keys the PC lacks).
-    void translate(const KEY_EVENT_RECORD& record, std::vector<ScanEvent>& events);
+    void translate(const KEY_EVENT_RECORD& record, std::vector<KeyBytes>& events);
 
   private:
-    void follow_control_state(DWORD state, std::vector<ScanEvent>& events);
+    void follow_control_state(DWORD state, std::vector<KeyBytes>& events);
     // The PC keyboard's shift keys as this has told it.
     bool left_ctrl_ = false, right_ctrl_ = false;
     bool left_alt_ = false, right_alt_ = false;

@@ -9,11 +9,7 @@ target_include_directories(torvanex_options INTERFACE ${CMAKE_SOURCE_DIR})
 # Windows 10's console API (the screen buffer's palette, virtual terminal
 # flags); the Unicode forms of every call.
 target_compile_definitions(torvanex_options INTERFACE
-  _WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
-  # The run time's device errors and their tests name POSIX errno values, one
-  # of which mingw's C library lacks; the Windows host gives its errors as
-  # those values.
-  EDQUOT=122)
+  _WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 
 function(torvanex_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${ARGN})
@@ -22,23 +18,16 @@ function(torvanex_library name)
 endfunction()
 
 torvanex_library(arithmetic arithmetic/*.cpp)
+torvanex_library(platform_pc platform/pc/*.cpp)
 torvanex_library(platform_memory platform/memory/*.cpp)
-# The core as every edition builds it; the POSIX signals are the terminal
-# edition's.
-file(GLOB core_sources CONFIGURE_DEPENDS
-  platform/*.cpp console/*.cpp runtime/*.cpp calculator/*.cpp)
-list(FILTER core_sources EXCLUDE REGEX "/runtime/signals\\.cpp$")
-add_library(torvanex_core STATIC ${core_sources})
-target_link_libraries(torvanex_core PUBLIC torvanex_options arithmetic)
-# The browser edition's backends: its PC keyboard, which turns scan codes into
-# the BIOS's pairs, is the console's too.
+# The core as every edition builds it.
+torvanex_library(torvanex_core platform/*.cpp console/*.cpp runtime/*.cpp calculator/*.cpp)
+target_link_libraries(torvanex_core PUBLIC arithmetic platform_pc)
+torvanex_library(platform_windows platform/windows/*.cpp)
+target_link_libraries(platform_windows PUBLIC platform_pc platform_memory)
+# The browser edition's backends, for the unit tests of the shared keyboard.
 torvanex_library(platform_web platform/web/*.cpp)
 target_link_libraries(platform_web PUBLIC torvanex_core platform_memory)
-torvanex_library(platform_windows platform/windows/*.cpp platform/posix/cp437.cpp)
-file(WRITE ${CMAKE_BINARY_DIR}/wcwidth_shim.h "#include <cwchar>\ninline int wcwidth(wchar_t) { return 1; }\n")
-set_source_files_properties(platform/posix/cp437.cpp PROPERTIES COMPILE_OPTIONS "-include;${CMAKE_BINARY_DIR}/wcwidth_shim.h")
-target_link_libraries(platform_windows PUBLIC torvanex_core platform_web)
-target_compile_definitions(platform_windows PRIVATE TORVANEX_VERSION="${PROJECT_VERSION}")
 
 add_executable(torvanex windows_main.cpp tools/windows/binary_stdio.cpp)
 target_link_libraries(torvanex PRIVATE torvanex_core platform_windows)

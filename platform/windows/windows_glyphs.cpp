@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/posix/cp437.h"
+#include "platform/pc/cp437.h"
 
 namespace {
 

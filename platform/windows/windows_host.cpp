@@ -1,34 +1,62 @@
 #include "platform/windows/windows_host.h"
 
-#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/windows/windows_glyphs.h"
 
-int errno_for_windows_error(DWORD error) {
+namespace {
+
+// The system's words for an error code, in a buffer of this thread's.
+const char* words_for(DWORD error) {
+    thread_local char words[256];
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, words, sizeof words, nullptr);
+    if (length == 0)
+        std::snprintf(words, sizeof words, "error %lu", static_cast<unsigned long>(error));
+    // Without the line end FormatMessage puts after the text.
+    for (DWORD end = length; end > 0 && (words[end - 1] == '\r' || words[end - 1] == '\n' ||
+                                         words[end - 1] == ' ' || words[end - 1] == '.');
+         --end)
+        words[end - 1] = '\0';
+    return words;
+}
+
+}  // namespace
+
+DeviceFailure device_failure_for_windows_error(DWORD error) {
+    DeviceError device = DeviceError::io;
     switch (error) {
+    case ERROR_SUCCESS:
+        return {};
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+        device = DeviceError::reader_gone;
+        break;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-        return EACCES;
     case ERROR_WRITE_PROTECT:
-        return EROFS;
-    case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA:
-        return EPIPE;
-    case ERROR_INVALID_HANDLE:
-        return EBADF;
+        device = DeviceError::permission;
+        break;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
+        device = DeviceError::disk_full;
+        break;
     case ERROR_NOT_READY:
     case ERROR_BAD_UNIT:
     case ERROR_DEV_NOT_EXIST:
-        return ENXIO;
+        device = DeviceError::unavailable;
+        break;
+    case ERROR_SEM_TIMEOUT:
+    case WAIT_TIMEOUT:
+        device = DeviceError::timeout;
+        break;
     default:
-        return EIO;
+        break;
     }
+    return {device, words_for(error)};
 }
 
 DWORD write_file_fully(HANDLE handle, std::string_view bytes) {
@@ -49,24 +77,22 @@ WindowsHost::~WindowsHost() {
         CloseHandle(printer_);
 }
 
-int WindowsHost::write_handle(DWORD which, std::string_view bytes) {
+DeviceFailure WindowsHost::write_handle(DWORD which, std::string_view bytes) {
     HANDLE handle = GetStdHandle(which);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
-        return EBADF;
+        return device_failure_for_windows_error(ERROR_INVALID_HANDLE);
     DWORD mode = 0;
     if (GetConsoleMode(handle, &mode)) {
         const std::wstring text = console_text(bytes);
         DWORD written = 0;
         if (!WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
-            return errno_for_windows_error(GetLastError());
-        return 0;
+            return device_failure_for_windows_error(GetLastError());
+        return {};
     }
-    if (const DWORD error = write_file_fully(handle, bytes))
-        return errno_for_windows_error(error);
-    return 0;
+    return device_failure_for_windows_error(write_file_fully(handle, bytes));
 }
 
-int WindowsHost::write_stdout(std::string_view bytes) {
+DeviceFailure WindowsHost::write_stdout(std::string_view bytes) {
     return write_handle(STD_OUTPUT_HANDLE, bytes);
 }
 
@@ -81,29 +107,27 @@ InputByte WindowsHost::read_stdin_byte() {
             // A pipe whose writer has gone is the end of the input.
             if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF)
                 return {};
-            return {-1, errno_for_windows_error(error)};
+            return {-1, device_failure_for_windows_error(error).error};
         }
         if (input_length_ == 0)
             return {};
     }
-    return {static_cast<unsigned char>(input_[input_at_++]), 0};
+    return {static_cast<unsigned char>(input_[input_at_++])};
 }
 
-int WindowsHost::write_printer(std::string_view bytes) {
+DeviceError WindowsHost::write_printer(std::string_view bytes) {
     if (printer_ == INVALID_HANDLE_VALUE) {
         const DWORD length = GetEnvironmentVariableW(L"TORVANEX_PRINTER", nullptr, 0);
         if (length == 0)
-            return no_printer;
+            return DeviceError::no_printer;
         std::wstring path(length, L'\0');
         path.resize(GetEnvironmentVariableW(L"TORVANEX_PRINTER", path.data(), length));
         printer_ = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (printer_ == INVALID_HANDLE_VALUE)
-            return errno_for_windows_error(GetLastError());
+            return device_failure_for_windows_error(GetLastError()).error;
     }
-    if (const DWORD error = write_file_fully(printer_, bytes))
-        return errno_for_windows_error(error);
-    return 0;
+    return device_failure_for_windows_error(write_file_fully(printer_, bytes)).error;
 }
 
 std::optional<std::string> WindowsHost::environment(const char* name) {

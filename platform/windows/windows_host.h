@@ -11,11 +11,12 @@
 #include "platform/host.h"
 #include "platform/windows/windows_console.h"
 
-// The errno a failed system call's error code stands for, as the run time's
-// device errors read it: access denied and write-protected media are
-// permission errors, a full disk is a full disk, a device that is not there
-// or not ready is unavailable, everything else an I/O error.
-int errno_for_windows_error(DWORD error);
+// The device error a failed call's Windows error code is, with the system's
+// words for it: a pipe closed at its other end is the reader gone, access
+// denied and write-protected media are permission errors, a full disk is
+// one, a device that is not there or not ready is unavailable, a timeout a
+// timeout, everything else an I/O error.
+DeviceFailure device_failure_for_windows_error(DWORD error);
 
 class WindowsHost : public Host {
   public:
@@ -28,25 +29,24 @@ class WindowsHost : public Host {
     bool stdout_is_console() override { return console_.has_output(); }
 
     // To the console as the PC characters' glyphs (CR, LF, BS, BEL and tab
-    // act as on the PC's teletype); elsewhere as bytes. A pipe whose reader
-    // went away answers EPIPE, a handle that is not there EBADF.
-    int write_stdout(std::string_view bytes) override;
+    // act as on the PC's teletype); elsewhere as bytes.
+    DeviceFailure write_stdout(std::string_view bytes) override;
     void write_stderr(std::string_view bytes) override {
         (void)write_handle(STD_ERROR_HANDLE, bytes);
     }
-    // Any failure but the end of the input comes back as its errno.
+    // Any failure but the end of the input comes back as its device error.
     InputByte read_stdin_byte() override;
 
     // The file TORVANEX_PRINTER names, opened for appending (and created) at
     // the first byte echoed to it; unset, there is none.
-    int write_printer(std::string_view bytes) override;
+    DeviceError write_printer(std::string_view bytes) override;
 
     std::optional<std::string> environment(const char* name) override;
     void sleep_ms(int milliseconds) override { Sleep(static_cast<DWORD>(milliseconds)); }
 
   private:
     [[noreturn]] void end_process(int exit_code) override;
-    int write_handle(DWORD which, std::string_view bytes);
+    DeviceFailure write_handle(DWORD which, std::string_view bytes);
 
     WindowsConsole& console_;
     HANDLE printer_ = INVALID_HANDLE_VALUE;

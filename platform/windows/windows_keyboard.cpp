@@ -1,90 +1,82 @@
 #include "platform/windows/windows_keyboard.h"
 
-#include <vector>
+WindowsKeyboard::WindowsKeyboard(WindowsConsole& console, WindowsDisplay& display)
+    : console_(console), display_(display), ended_(!console.has_input()),
+      signal_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
-ConsoleKeyEvents::ConsoleKeyEvents(WindowsConsole& console, WindowsDisplay& display)
-    : console_(console), display_(display), signal_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
-    ended_ = !console.has_input();
-}
-
-ConsoleKeyEvents::~ConsoleKeyEvents() {
+WindowsKeyboard::~WindowsKeyboard() {
     if (signal_ != nullptr)
         CloseHandle(signal_);
 }
 
-void ConsoleKeyEvents::break_signalled() {
+void WindowsKeyboard::break_signalled() {
     break_pending_.store(true);
     if (signal_ != nullptr)
         SetEvent(signal_);
 }
 
-void ConsoleKeyEvents::read_records() {
-    if (ended_)
-        return;
-    console_.take_input();
-    std::vector<ScanEvent> events;
-    for (;;) {
-        DWORD waiting = 0;
-        if (!GetNumberOfConsoleInputEvents(console_.input(), &waiting)) {
-            ended_ = true;
-            break;
-        }
-        if (waiting == 0)
-            break;
-        INPUT_RECORD records[64];
-        DWORD got = 0;
-        if (!ReadConsoleInputW(console_.input(), records, 64, &got)) {
-            ended_ = true;
-            break;
-        }
-        for (DWORD i = 0; i < got; ++i) {
-            if (records[i].EventType != KEY_EVENT)
-                continue;
-            const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
-            if (key.wVirtualKeyCode == VK_CANCEL) {
-                break_records_seen_ = true;
-                break_pending_.store(false);
+void WindowsKeyboard::arrive_all() {
+    if (!ended_) {
+        console_.take_input();
+        for (;;) {
+            DWORD waiting = 0;
+            INPUT_RECORD records[64];
+            DWORD got = 0;
+            if (!GetNumberOfConsoleInputEvents(console_.input(), &waiting) ||
+                (waiting > 0 && !ReadConsoleInputW(console_.input(), records, 64, &got))) {
+                ended_ = true;
+                break;
             }
-            keys_.translate(key, events);
+            if (waiting == 0)
+                break;
+            for (DWORD i = 0; i < got; ++i) {
+                if (records[i].EventType != KEY_EVENT)
+                    continue;
+                const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+                if (key.wVirtualKeyCode == VK_CANCEL)
+                    break_records_seen_ = true;
+                arrived_.clear();
+                keys_.translate(key, arrived_);
+                for (const KeyBytes& bytes : arrived_)
+                    for (std::uint8_t b = 0; b < bytes.count; ++b)
+                        if (std::optional<PcKey> pair =
+                                reader_.read(bytes.codes[b], bytes.character, handler_))
+                            typeahead_.push_back(*pair);
+            }
         }
+        // A character the PC cannot show is not typed, and the user hears so.
+        if (reader_.take_refusal())
+            display_.beep();
     }
-    // A Ctrl-Break event whose key record never came: the Break as the PC
-    // keyboard sends it, Ctrl around it.
-    if (break_pending_.exchange(false) && !break_records_seen_) {
-        ScanEvent ctrl_down, brk, ctrl_up;
-        ctrl_down.codes = {0x1D};
-        ctrl_down.count = 1;
-        brk.codes = {0xE0, 0x46, 0xE0, 0xC6};
-        brk.count = 4;
-        ctrl_up.codes = {0x9D};
-        ctrl_up.count = 1;
-        events.insert(events.end(), {ctrl_down, brk, ctrl_up});
-    }
-    events_.insert(events_.end(), events.begin(), events.end());
+    // The system's Ctrl-Break event whose key record never came.
+    if (break_pending_.exchange(false) && !break_records_seen_ && on_stop_ != nullptr)
+        on_stop_();
 }
 
-bool ConsoleKeyEvents::next(ScanEvent& event) {
-    if (events_.empty())
-        read_records();
-    if (events_.empty())
-        return false;
-    event = events_.front();
-    events_.pop_front();
-    return true;
+bool WindowsKeyboard::key_waiting() {
+    arrive_all();
+    return !typeahead_.empty();
 }
 
-bool ConsoleKeyEvents::any() {
-    if (events_.empty())
-        read_records();
-    return !events_.empty();
+PcKey WindowsKeyboard::take_key() {
+    arrive_all();
+    if (typeahead_.empty())
+        return {};
+    const PcKey key = typeahead_.front();
+    typeahead_.pop_front();
+    return key;
 }
 
-void ConsoleKeyEvents::sleep(bool) {
-    if (!events_.empty())
-        return;
+// Keys pressed before this moment are typed ahead too: they pass the handler
+// first and are dropped with the rest.
+void WindowsKeyboard::discard_typeahead() {
+    arrive_all();
+    typeahead_.clear();
+}
+
+void WindowsKeyboard::sleep() {
     if (ended_) {
-        // Nothing can come; only the blink goes on, and not for ever.
-        Sleep(50);
+        // Nothing can come: the callers take it as the end of the input.
         return;
     }
     HANDLE handles[2] = {console_.input(), signal_};
@@ -94,4 +86,28 @@ void ConsoleKeyEvents::sleep(bool) {
         display_.blink_tick();
     else if (result == WAIT_FAILED)
         ended_ = true;
+}
+
+void WindowsKeyboard::wait_for_key_or_wake() {
+    arrive_all();
+    if (woken_) {
+        woken_ = false;
+        return;
+    }
+    if (!typeahead_.empty())
+        return;
+    sleep();
+}
+
+void WindowsKeyboard::wait_for_wake() {
+    for (;;) {
+        arrive_all();
+        if (woken_) {
+            woken_ = false;
+            return;
+        }
+        if (ended_)
+            return;
+        sleep();
+    }
 }

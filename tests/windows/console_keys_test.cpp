@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/pc/scan_code_reader.h"
+
 namespace {
 
 KEY_EVENT_RECORD record(bool down, WORD key, WORD scan, DWORD state = 0, wchar_t typed = 0,
@@ -22,9 +24,9 @@ KEY_EVENT_RECORD record(bool down, WORD key, WORD scan, DWORD state = 0, wchar_t
 }
 
 // The codes of the events, as "E0 46 | E0 C6", and a character after "=".
-std::string codes_of(const std::vector<ScanEvent>& events) {
+std::string codes_of(const std::vector<KeyBytes>& events) {
     std::string out;
-    for (const ScanEvent& event : events) {
+    for (const KeyBytes& event : events) {
         if (!out.empty())
             out += " | ";
         for (std::uint8_t i = 0; i < event.count; ++i) {
@@ -34,7 +36,7 @@ std::string codes_of(const std::vector<ScanEvent>& events) {
         }
         if (event.character >= 0)
             out += "=" + std::to_string(event.character);
-        else if (event.character == ScanEvent::foreign)
+        else if (event.character == foreign_character)
             out += "=foreign";
     }
     return out;
@@ -89,12 +91,12 @@ TEST(ConsoleKeys, RecordsBecomeThePcKeyboardsScanCodes) {
         {"pasted text with no key: the pair with scan code 0",
          {record(true, VK_PACKET, 0, 0, L'\u00FC'), record(false, VK_PACKET, 0, 0, L'\u00FC')},
          "00=129"},
-        {"Alt and the keypad: the character comes with Alt's release",
+        {"Alt and the keypad: the keypad's codes, whatever the console composed",
          {record(true, VK_MENU, 0x38, LEFT_ALT_PRESSED),
           record(true, VK_NUMPAD2, 0x50, LEFT_ALT_PRESSED),
           record(false, VK_NUMPAD2, 0x50, LEFT_ALT_PRESSED),
           record(false, VK_MENU, 0x38, 0, L'\u263A')},
-         "38 | 50 | D0 | B8 | 00=1"},
+         "38 | 50 | D0 | B8"},
         {"Ctrl held before the program saw its press counts",
          {record(true, 'S', 0x1F, ctrl, 19)},
          "1D | 1F=19"},
@@ -108,40 +110,39 @@ TEST(ConsoleKeys, RecordsBecomeThePcKeyboardsScanCodes) {
     };
     for (const Case& c : cases) {
         ConsoleKeys keys;
-        std::vector<ScanEvent> events;
+        std::vector<KeyBytes> events;
         for (const KEY_EVENT_RECORD& r : c.records)
             keys.translate(r, events);
         EXPECT_EQ(codes_of(events), c.codes) << c.name;
     }
 }
 
-// The codes go through the PC keyboard as the browser's do: the pairs of
-// the BIOS keyboard service come out.
-TEST(ConsoleKeys, ThePcKeyboardMakesTheBiosPairsOfThem) {
-    struct Events : ScanEventSource {
-        std::vector<ScanEvent> events;
-        std::size_t at = 0;
-        bool next(ScanEvent& event) override {
-            if (at == events.size())
-                return false;
-            event = events[at++];
-            return true;
-        }
-        bool any() override { return at < events.size(); }
-        void sleep(bool) override {}
-    } source;
+// The codes go through the PC keyboard's reader as the browser's do: the
+// pairs of the BIOS keyboard service come out.
+TEST(ConsoleKeys, TheReaderMakesTheBiosPairsOfThem) {
     ConsoleKeys keys;
+    ScanCodeReader reader;
+    std::vector<PcKey> pairs;
     for (const KEY_EVENT_RECORD& r :
          {record(true, VK_LEFT, 0x4B, enhanced), record(false, VK_LEFT, 0x4B, enhanced),
           record(true, VK_LEFT, 0x4B), record(true, VK_RETURN, 0x1C, 0, 13),
           record(true, VK_CONTROL, 0x1D, ctrl), record(true, VK_END, 0x4F, ctrl | enhanced),
-          record(true, 'C', 0x2E, ctrl, 3)})
-        keys.translate(r, source.events);
-    PcKeyboard keyboard(source);
-    std::vector<PcKey> pairs;
-    while (keyboard.key_waiting())
-        pairs.push_back(keyboard.take_key());
-    const std::vector<PcKey> expected = {
-        {0xE0, 0x4B}, {0, 0x4B}, {13, 0x1C}, {0xE0, 0x75}, {3, 0x2E}};
+          record(true, 'C', 0x2E, ctrl, 3), record(false, VK_CONTROL, 0x1D, 0),
+          record(true, VK_MENU, 0x38, LEFT_ALT_PRESSED),
+          record(true, VK_NUMPAD6, 0x4D, LEFT_ALT_PRESSED),
+          record(false, VK_NUMPAD6, 0x4D, LEFT_ALT_PRESSED),
+          record(true, VK_NUMPAD5, 0x4C, LEFT_ALT_PRESSED),
+          record(false, VK_NUMPAD5, 0x4C, LEFT_ALT_PRESSED),
+          record(false, VK_MENU, 0x38, 0, 'A')}) {
+        std::vector<KeyBytes> events;
+        keys.translate(r, events);
+        for (const KeyBytes& bytes : events)
+            for (std::uint8_t i = 0; i < bytes.count; ++i)
+                if (std::optional<PcKey> pair =
+                        reader.read(bytes.codes[i], bytes.character, nullptr))
+                    pairs.push_back(*pair);
+    }
+    const std::vector<PcKey> expected = {{0xE0, 0x4B}, {0, 0x4B}, {13, 0x1C},
+                                         {0xE0, 0x75}, {3, 0x2E}, {65, 0}};
     EXPECT_EQ(pairs, expected);
 }

@@ -85,8 +85,10 @@ else
 fi
 
 # No CPU while it waits: for a key, and with the result blinking. A copy of
-# the program under a name of this run's own, to find its process.
-idle=$work/idle-$$.exe
+# the program under a name of this run's own, to find its process by the
+# name wine gives it (at most 15 characters).
+idle_name=tvx$$.exe
+idle=$work/$idle_name
 cp "$windows/torvanex.exe" "$idle"
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 idle_for_a_second() {
@@ -98,7 +100,7 @@ idle_for_a_second() {
 tmux -L "$socket" new-session -d -s idle -x 80 -y 25 "'$windows/run' '$idle'; sleep 600"
 idle_result="no process"
 for _ in $(seq 50); do
-    pid=$(pgrep -f -- "$idle" | head -n 1 || true)
+    pid=$(pgrep -x -- "$idle_name" | head -n 1 || true)
     [ -n "$pid" ] && tmux -L "$socket" capture-pane -p -t idle | grep -q "Press Enter" && break
     sleep 0.1
 done

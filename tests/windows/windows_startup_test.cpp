@@ -1,7 +1,7 @@
 // What start-up installs on Windows: the x87 control word it sets itself,
 // and the vectored exception handlers that make the processor's faults the
 // run time's errors, each fault in a child process (a death test).
-#include "platform/windows/windows_startup.h"
+#include "platform/windows/windows_system.h"
 
 #include <cstdio>
 #include <string_view>
@@ -13,6 +13,7 @@
 #include "platform/memory/memory_host.h"
 #include "platform/platform.h"
 #include "platform/windows/windows_display.h"
+#include "runtime/faults.h"
 #include "runtime/run_state.h"
 
 namespace {
@@ -29,10 +30,10 @@ void set_control_word(unsigned short word) { asm volatile("fldcw %0" : : "m"(wor
 // and whose end is the process's.
 class ReportingHost : public MemoryHost {
   public:
-    int write_stdout(std::string_view bytes) override {
+    DeviceFailure write_stdout(std::string_view bytes) override {
         std::fwrite(bytes.data(), 1, bytes.size(), stderr);
         std::fflush(stderr);
-        return 0;
+        return {};
     }
 
   private:
@@ -43,10 +44,10 @@ class ReportingHost : public MemoryHost {
 };
 
 // The Windows system of start-up, on memory devices (a test has no console).
-StartupSystem& windows_system() {
+WindowsSystem& windows_system() {
     static WindowsConsole console;
     static WindowsDisplay display(console);
-    static ConsoleKeyEvents keys(console, display);
+    static WindowsKeyboard keyboard(console, display);
     static MemoryDisplay cells;
     static ReportingHost host;
     host.stdout_redirected = true;
@@ -54,7 +55,7 @@ StartupSystem& windows_system() {
     install_platform(&cells, nullptr, &host);
     run_state().stdout_redirected = true;
     run_state().stdin_redirected = true;
-    static StartupSystem system = windows_startup_system(console, keys);
+    static WindowsSystem system(console, display, keyboard);
     return system;
 }
 
@@ -66,27 +67,26 @@ volatile int quotient = 0;
 }  // namespace
 
 TEST(WindowsFloatingPoint, StartUpSetsTheControlWordTheX87BackendNeedsAndPutsItBack) {
-    StartupSystem& system = windows_system();
+    WindowsSystem& system = windows_system();
     // The C run-time's other object leaves double precision.
     const unsigned short found = 0x027F;
     set_control_word(found);
-    ASSERT_TRUE(system.start_floating_point(ArithmeticBackend::hardware));
+    ASSERT_FALSE(hardware_arithmetic_available());
+    EXPECT_EQ(system.start_floating_point(false), FloatingPoint::hardware);
     EXPECT_EQ(control_word(), x87_control_word);
-    EXPECT_EQ(arithmetic_backend(), ArithmeticBackend::hardware);
+    EXPECT_TRUE(hardware_arithmetic_available());
     system.stop_floating_point();
     EXPECT_EQ(control_word(), found);
 
-    ASSERT_TRUE(system.start_floating_point(ArithmeticBackend::software));
-    EXPECT_EQ(arithmetic_backend(), ArithmeticBackend::software);
+    EXPECT_EQ(system.start_floating_point(true), FloatingPoint::software);
     system.stop_floating_point();
-    select_arithmetic_backend(ArithmeticBackend::hardware);
     set_control_word(x87_control_word);
 }
 
 TEST(WindowsFaultsDeathTest, ADivisionFaultIsReportedAndEndsTheRun) {
     EXPECT_EXIT(
         {
-            windows_system().install_fault_handlers();
+            windows_system().install_fault_handlers(arithmetic_fault);
             run_state().interceptor = true;  // never thrown out of the handler
             quotient = dividend / divisor;
             ExitProcess(0);
@@ -97,7 +97,7 @@ TEST(WindowsFaultsDeathTest, ADivisionFaultIsReportedAndEndsTheRun) {
 TEST(WindowsFaultsDeathTest, ADivisionFaultBeforeTheRunTimesHandlersIsFatal) {
     EXPECT_EXIT(
         {
-            windows_system().install_early_division_handler();
+            windows_system().install_early_fault_handler(early_fault);
             quotient = dividend / divisor;
             ExitProcess(0);
         },
@@ -107,7 +107,7 @@ TEST(WindowsFaultsDeathTest, ADivisionFaultBeforeTheRunTimesHandlersIsFatal) {
 TEST(WindowsFaultsDeathTest, AnUnmaskedInvalidOperationIsItsRunTimeError) {
     EXPECT_EXIT(
         {
-            windows_system().install_fault_handlers();
+            windows_system().install_fault_handlers(arithmetic_fault);
             // Invalid operation unmasked: the square root of -1 traps.
             set_control_word(x87_control_word & ~1u);
             asm volatile("fld1\n\tfchs\n\tfsqrt\n\tfstp %%st(0)\n\tfwait" ::: "memory");
@@ -120,7 +120,7 @@ TEST(WindowsFaultsDeathTest, OtherExceptionsPassTheHandlers) {
     // A C++ exception is an exception to Windows too: it must pass untouched.
     EXPECT_EXIT(
         {
-            windows_system().install_fault_handlers();
+            windows_system().install_fault_handlers(arithmetic_fault);
             try {
                 throw 42;
             } catch (int value) {
