@@ -14,11 +14,9 @@ namespace {
 
 HeldInput held;
 
-inline constexpr MessageId internal_error = 51;
-
 // The message through the text screen; a missing text writes nothing.
 void show_message(MessageId id) {
-    if (const char* text = find_message(id))
+    if (const char* text = message_for(id).text)
         for (const char* c = text; *c; ++c)
             write_char(static_cast<std::uint8_t>(*c));
 }
@@ -116,8 +114,7 @@ void input_values(std::string_view prompt, InputDescriptor descriptor) {
         // The line is rejected: its message, then the redo from an empty line.
         if (verdict.error) {
             new_line();
-            const MessageId id = *verdict.error;
-            show_message(id < 0x100 ? static_cast<MessageId>(0x1000 + id) : id);
+            show_message(*verdict.error);
         }
         new_line();
         show_message(redo_from_start_message);

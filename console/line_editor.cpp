@@ -389,9 +389,9 @@ KeyMeaning next_input_byte() {
     // stop key typed here.
     if (take_break_events())
         return edit_key(EditCode::stop);
-    if (input.error != 0) {
+    if (input.error != DeviceError::none) {
         leave_line();
-        raise_error(device_error_for_errno(input.error));
+        raise_error(device_error_id(input.error));
     }
     if (input.at_end())
         input_has_ended();

@@ -1,27 +1,24 @@
 #include "runtime/device_errors.h"
 
-#include <cerrno>
+#include "runtime/message_table.h"
 
-MessageId device_error_for_errno(int error) {
+MessageId device_error_id(DeviceError error) {
     switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return 70;
-    case ENXIO:
-    case ENODEV:
-        return 68;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return 61;
-#if EWOULDBLOCK != EAGAIN
-    case EWOULDBLOCK:
-#endif
-    case EAGAIN:
-    case ETIMEDOUT:
-        return 24;
-    default:
-        return device_io_error;
+    case DeviceError::none:
+        return 0;
+    case DeviceError::permission:
+        return permission_denied_error;
+    case DeviceError::unavailable:
+        return device_unavailable_error;
+    case DeviceError::disk_full:
+        return disk_full_error;
+    case DeviceError::timeout:
+    case DeviceError::printer_stopped:
+        return device_timeout_error;
+    case DeviceError::io:
+    case DeviceError::reader_gone:
+    case DeviceError::no_printer:
+        break;
     }
+    return device_io_error;
 }

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "runtime/break_poll.h"
 #include "runtime/hook_list.h"
+#include "runtime/message_table.h"
 #include "runtime/wait_any_key.h"
 
 namespace {
@@ -15,9 +16,9 @@ bool road_begun = false;
 // Set when the run ends for a reason with no message of its own.
 bool reader_lost = false;
 
-constexpr MessageId start_up_failure_class = 0x98;
-
-bool is_start_up_failure(MessageId error) { return (error >> 8) == start_up_failure_class; }
+bool is_start_up_failure(MessageId error) {
+    return message_for(error).message_class == MessageClass::start_up_failure;
+}
 
 // The user asked for a Break; every other report ends a run that failed.
 int exit_code_for(MessageId error) {

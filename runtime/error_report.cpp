@@ -27,16 +27,6 @@ std::optional<std::uint16_t> find_line(std::span<const LineEntry> lines, std::ui
 
 namespace {
 
-constexpr MessageId in_word = 0x8008;
-constexpr MessageId of_word = 0x8009;
-constexpr MessageId line_word = 0x800A;
-constexpr MessageId module_word = 0x800B;
-constexpr MessageId at_address_words = 0x800C;
-constexpr MessageId no_line_number = 0x9400;
-
-// The first class shown without a location (start-up failures, fatal errors).
-constexpr int first_class_without_location = 0x98;
-
 void write_decimal(unsigned value) {
     char text[8];
     char* end = std::to_chars(text, text + sizeof text, value).ptr;
@@ -53,7 +43,7 @@ void write_hex4(std::uint16_t value) {
 
 void write_location(MessageId error, const ModuleHeader& module, CallSite site) {
     // Class 0x94 is itself the missing line: the module and address follow it.
-    if (error < no_line_number) {
+    if (report_shows_line(error)) {
         write_message(in_word);
         if (!module.lines.empty()) {
             // "line " comes before the lookup, whatever the lookup finds.
@@ -62,7 +52,7 @@ void write_location(MessageId error, const ModuleHeader& module, CallSite site) 
                 write_decimal(*line);
                 write_message(of_word);
             } else {
-                write_message(no_line_number);
+                write_message(no_line_number_message);
             }
         }
     }
@@ -79,7 +69,7 @@ void write_location(MessageId error, const ModuleHeader& module, CallSite site) 
 void write_error_report(MessageId error, const ModuleHeader& module, CallSite site) {
     teletype_line_end();
     write_message(error);
-    if ((error >> 8) < first_class_without_location)
+    if (report_shows_location(error))
         write_location(error, module, site);
     teletype_line_end();
 }

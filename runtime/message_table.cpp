@@ -95,7 +95,6 @@ constexpr MessageRecord message_records[] = {
 
 constexpr std::string_view block_marker = "<<FMSG>>";
 constexpr MessageId end_of_table = 0xFFFF;
-constexpr MessageId unprintable_error = 0x10FF;
 
 constexpr bool records_ascend() {
     for (std::size_t i = 1; i < std::size(message_records); ++i)
@@ -151,11 +150,39 @@ const char* find_message(MessageId id) {
     }
 }
 
-void write_message(MessageId id) {
+namespace {
+
+MessageClass message_class(MessageId id) {
+    const int high = id >> 8;
+    if (high == 0x00)
+        return MessageClass::numbered_error;
+    if (high == 0x10)
+        return MessageClass::error_text;
+    if (high == 0x80)
+        return MessageClass::run_time_text;
+    if (high >= 0x90 && high <= 0x93)
+        return MessageClass::internal_error;
+    if (high >= 0x94 && high <= 0x97)
+        return MessageClass::no_line_number;
+    if (high == 0x98)
+        return MessageClass::start_up_failure;
+    if (high == 0x9A)
+        return MessageClass::fatal;
+    return MessageClass::unassigned;
+}
+
+}  // namespace
+
+Message message_for(MessageId id) {
+    const MessageClass kind = message_class(id);
     // A numbered error is recorded with class 0x00; its text lives in class 0x10.
-    if ((id >> 8) == 0x00)
-        id = static_cast<MessageId>(0x1000 | id);
-    const char* text = find_message(id);
+    const MessageId text_id =
+        kind == MessageClass::numbered_error ? static_cast<MessageId>(0x1000 | id) : id;
+    return {find_message(text_id), kind};
+}
+
+void write_message(MessageId id) {
+    const char* text = message_for(id).text;
     if (text == nullptr)
         text = find_message(unprintable_error);
     teletype_write(text);

@@ -17,11 +17,6 @@
 
 namespace {
 
-constexpr MessageId requires_version_message = 0x9800;
-constexpr MessageId initialization_error_message = 0x9801;
-constexpr MessageId no_string_room_message = 0x9802;
-constexpr MessageId out_of_stack_space_message = 0x9007;
-
 constexpr std::uint16_t poll_for_break_option = 0x0001;
 
 StartupRecord& installed = startup_record();

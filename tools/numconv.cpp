@@ -108,7 +108,7 @@ void put_item(Output& out, double value) {
         out.put(text.view());
         out.put(" \"");
     } catch (const InterceptedError& error) {
-        out.put(find_message(static_cast<MessageId>(0x1000 + error.id)));
+        out.put(message_for(error.id).text);
     }
     run_state().interceptor = false;
 }
@@ -122,7 +122,7 @@ void convert_typed_line(Output& out, std::string_view line) {
         put_item(out, typed.value);
         break;
     case TypedValue::refused:
-        out.put(find_message(static_cast<MessageId>(0x1000 + typed.error)));
+        out.put(message_for(typed.error).text);
         break;
     case TypedValue::redo:
         out.put(find_message(redo_from_start_message));

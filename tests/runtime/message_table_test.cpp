@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/run_state.h"
 #include "tests/support/memory_platform.h"
 
 namespace {
@@ -114,5 +115,71 @@ TEST_F(WriteMessage, MapsNumberedErrorsToTheirTextsAndMissingOnesToUnprintable) 
         host.stdout_bytes.clear();
         write_message(c.id);
         EXPECT_EQ(host.stdout_bytes, c.written);
+    }
+}
+
+TEST(MessageTable, GivesEachIdItsTextAndClass) {
+    struct Case {
+        MessageId id;
+        const char* text;  // nullptr: none
+        MessageClass message_class;
+    };
+    const Case cases[] = {
+        {input_past_end_error, "Input past end of file", MessageClass::numbered_error},
+        {8, nullptr, MessageClass::numbered_error},  // a number without a text
+        {0x103E, "Input past end of file", MessageClass::error_text},
+        {redo_from_start_message, "Redo from start", MessageClass::run_time_text},
+        {break_message, "*Break*", MessageClass::run_time_text},
+        {out_of_stack_space_message, "Out of stack space", MessageClass::internal_error},
+        {0x9300, nullptr, MessageClass::internal_error},
+        {no_line_number_message, "No line number in ", MessageClass::no_line_number},
+        {0x9700, nullptr, MessageClass::no_line_number},
+        {no_string_room_message, "Out of memory", MessageClass::start_up_failure},
+        {fatal_message(3), "R6003\r\n- integer divide by 0\r\n", MessageClass::fatal},
+        {run_time_error_words, "\r\nrun-time error ", MessageClass::fatal},
+        {0x9900, nullptr, MessageClass::unassigned},
+        {0x2005, nullptr, MessageClass::unassigned},
+        {0xFFFF, nullptr, MessageClass::unassigned},  // the end mark is no record
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const Message message = message_for(c.id);
+        if (c.text == nullptr)
+            EXPECT_EQ(message.text, nullptr) << message.text;
+        else
+            EXPECT_STREQ(message.text, c.text);
+        EXPECT_EQ(message.message_class, c.message_class);
+    }
+}
+
+TEST(MessageTable, EveryNamedIdHasItsText) {
+    // A name given the wrong number would find another text, or none.
+    const std::pair<MessageId, const char*> named[] = {
+        {illegal_function_call, "Illegal function call"},
+        {overflow_error, "Overflow"},
+        {out_of_memory_error, "Out of memory"},
+        {division_by_zero_error, "Division by zero"},
+        {type_mismatch_error, "Type mismatch"},
+        {out_of_string_space_error, "Out of string space"},
+        {device_timeout_error, "Device timeout"},
+        {internal_error, "Internal error"},
+        {device_io_error, "Device I/O error"},
+        {disk_full_error, "Disk full"},
+        {device_unavailable_error, "Device unavailable"},
+        {permission_denied_error, "Permission denied"},
+        {unprintable_error, "Unprintable error"},
+        {hit_any_key_message, "Hit any key to return to system"},
+        {in_word, " in "},
+        {of_word, " of "},
+        {line_word, "line "},
+        {module_word, "module "},
+        {at_address_words, " at address "},
+        {requires_version_message, "Requires DOS 2.10 or later"},
+        {initialization_error_message, "Error during run-time initialization"},
+        {fatal_message(0), "R6000\r\n- stack overflow\r\n"},
+    };
+    for (const auto& [id, text] : named) {
+        SCOPED_TRACE(id);
+        EXPECT_STREQ(message_for(id).text, text);
     }
 }

@@ -9,6 +9,7 @@
 #include "console/text_screen.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "runtime/message_table.h"
 
 namespace {
 
@@ -179,4 +180,34 @@ void PrintTo(const Extended& value, std::ostream* out) {
     *out << "Extended{significand 0x" << hex(static_cast<unsigned>(value.significand >> 32), 8)
          << hex(static_cast<unsigned>(value.significand & 0xFFFFFFFF), 8)
          << ", sign and exponent 0x" << hex(value.sign_exponent, 4) << "}";
+}
+
+void PrintTo(MessageClass message_class, std::ostream* out) {
+    switch (message_class) {
+    case MessageClass::numbered_error:
+        *out << "numbered_error";
+        return;
+    case MessageClass::error_text:
+        *out << "error_text";
+        return;
+    case MessageClass::run_time_text:
+        *out << "run_time_text";
+        return;
+    case MessageClass::internal_error:
+        *out << "internal_error";
+        return;
+    case MessageClass::no_line_number:
+        *out << "no_line_number";
+        return;
+    case MessageClass::start_up_failure:
+        *out << "start_up_failure";
+        return;
+    case MessageClass::fatal:
+        *out << "fatal";
+        return;
+    case MessageClass::unassigned:
+        *out << "unassigned";
+        return;
+    }
+    *out << "MessageClass " << static_cast<unsigned>(message_class);
 }

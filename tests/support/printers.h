@@ -20,6 +20,7 @@ struct Extended;
 enum class EditCode : std::uint8_t;
 enum class ControlCode : std::uint8_t;
 enum class KeyAction : std::uint8_t;
+enum class MessageClass : std::uint8_t;
 
 void PrintTo(const PcKey& key, std::ostream* out);
 void PrintTo(const ShiftState& shift, std::ostream* out);
@@ -32,3 +33,4 @@ void PrintTo(ControlCode code, std::ostream* out);
 void PrintTo(KeyAction action, std::ostream* out);
 void PrintTo(const KeyMeaning& meaning, std::ostream* out);
 void PrintTo(const Extended& value, std::ostream* out);
+void PrintTo(MessageClass message_class, std::ostream* out);
