@@ -115,7 +115,10 @@ class BreakKeyHandler : public KeyHandler {
         if (shift.ctrl && code == scan::scroll_lock) {
             if (shift.alt)
                 return true;  // no network passes Ctrl-Alt-Break on here
-            record(paused ? events.pause : events.stop);
+            if (!paused)
+                record(events.stop);
+            else
+                end_pause();
         }
         if (!paused)
             return false;
@@ -125,7 +128,9 @@ class BreakKeyHandler : public KeyHandler {
   private:
     // While paused a release counts as a press: the shift keys go on to the
     // keyboard's own flags, the lock keys, Insert and Alt do nothing, and any
-    // other key ends the pause without being typed.
+    // other key ends the pause without being typed. The pause ends there and
+    // then, as on the PC, where the poll sees its end before a second key
+    // can come: the keys that arrive with it (a paste) are typed.
     static bool swallowed_while_paused(std::uint8_t key) {
         switch (key) {
         case scan::ctrl:
@@ -139,7 +144,7 @@ class BreakKeyHandler : public KeyHandler {
         case scan::alt:
             return true;
         default:
-            record(events.pause);
+            end_pause();
             return true;
         }
     }

@@ -203,7 +203,7 @@ std::optional<PcKey> bios_key(std::uint8_t code, bool extended, ShiftState shift
     // Ctrl-Break (and Ctrl with Scroll Lock) leaves an empty word in the buffer.
     if (shift.ctrl && code == pc_scan::scroll_lock)
         return PcKey{0, 0};
-    if (character == foreign_character)
+    if (character == foreign_character || character == silent_character)
         return std::nullopt;
     const KeyWords* words = words_for(code, extended);
     // Ctrl with Alt is AltGr on many layouts: the character it types.

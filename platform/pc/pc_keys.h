@@ -64,8 +64,11 @@ std::optional<PcKey> pc_key_pair(std::uint8_t scan, bool extended, KeyForm form)
 std::uint8_t us_scan_code(char character);
 
 // What the layout made a key press type, for bios_key.
-inline constexpr int no_character = -1;       // the key types no character of its own
-inline constexpr int foreign_character = -2;  // a character the PC character set lacks
+inline constexpr int no_character = -1;  // the key types no character of its own
+// A character the PC character set lacks: the keyboard refuses it with the beep.
+inline constexpr int foreign_character = -2;
+// The key types nothing itself (a dead key, a composition's step): silently.
+inline constexpr int silent_character = -3;
 
 // The BIOS pair for a key press, from its scan code (extended: it came after
 // 0xE0), the shift flags and the character the layout makes it type, if any

@@ -1,9 +1,15 @@
 #include "platform/web/pc_keyboard.h"
 
+#include "platform/platform.h"
+
 void PcKeyboard::arrive(const ScanEvent& event) {
     for (std::uint8_t i = 0; i < event.count; ++i)
         if (std::optional<PcKey> key = reader_.read(event.codes[i], event.character, handler_))
             typeahead_.push_back(*key);
+    // A character the PC cannot show is not typed, and the user hears so.
+    if (reader_.take_refusal())
+        if (Display* display = platform().display)
+            display->beep();
 }
 
 void PcKeyboard::arrive_all() {

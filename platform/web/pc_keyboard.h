@@ -24,6 +24,7 @@
 struct ScanEvent {
     static constexpr int no_character = ::no_character;  // the key types no character of its own
     static constexpr int foreign = foreign_character;    // a character the PC character set lacks
+    static constexpr int silent = silent_character;      // a key that types nothing itself
 
     std::array<std::uint8_t, 8> codes{};
     std::uint8_t count = 0;

@@ -78,6 +78,12 @@ TEST(BiosKey, GivesThePairsOfTheBiosKeyboardService) {
         {"a shift key", 0x2A, false, plain, ScanEvent::no_character, std::nullopt},
         {"Num Lock", 0x45, false, plain, ScanEvent::no_character, std::nullopt},
         {"a character the PC lacks", 0x12, false, plain, ScanEvent::foreign, std::nullopt},
+        {"a dead key", 0x1A, false, plain, ScanEvent::silent, std::nullopt},
+        {"the Brazilian and Japanese Ro key: its character, its own scan code", 0x73, false, plain,
+         '/', PcKey{'/', 0x73}},
+        {"the Japanese Yen key", 0x7D, false, shift, '|', PcKey{'|', 0x7D}},
+        {"the Ro key without a character: not Ctrl-Left's (0, 0x73)", 0x73, false, plain,
+         ScanEvent::no_character, std::nullopt},
         {"Ctrl-1, which has no code", 0x02, false, ctrl, '1', std::nullopt},
     };
     for (const Case& c : cases) {
@@ -143,4 +149,44 @@ TEST(PcKeyboard, SwallowedKeysPutNothingInTheBuffer) {
     keyboard.set_key_handler(&handler);
     script.arrived_now({press(0x1E, 'a'), press(0x30, 'b')});
     EXPECT_EQ(typed(keyboard), (std::vector<PcKey>{{'b', 0x30}}));
+}
+
+TEST(PcKeyboard, AltWithTheKeypadsDigitsTypesThatCodeWhenAltGoesUp) {
+    const ScanEvent alt_down = press(0x38);
+    const ScanEvent alt_up = release(0x38);
+    const auto digit = [](std::uint8_t code, char d) {
+        return std::vector<ScanEvent>{press(code, d), release(code)};
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<ScanEvent>> keys;  // between Alt's press and its release
+        std::vector<PcKey> typed;
+    };
+    const std::vector<ScanEvent> one = digit(0x4F, '1'), three = digit(0x51, '3'),
+                                 zero = digit(0x52, '0'), two = digit(0x50, '2');
+    const Case cases[] = {
+        {"Alt 1 3 0: character 130 with scan code 0", {one, three, zero}, {{130, 0}}},
+        {"the value modulo 256: Alt 3 0 2 is 46", {three, zero, two}, {{46, 0}}},
+        {"code 0 types nothing", {zero}, {}},
+        {"a key between starts afresh: Alt 1, Alt-A, 2",
+         {one, {press(0x1E, 'a')}, two},
+         {{0, 0x1E}, {2, 0}}},
+        {"the grey keys are no digits", {{ScanScript::event({0xE0, 0x4F})}}, {{0, 0x9F}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanScript script;
+        PcKeyboard keyboard(script);
+        std::vector<ScanEvent> events{alt_down};
+        for (const auto& key : c.keys)
+            events.insert(events.end(), key.begin(), key.end());
+        events.push_back(alt_up);
+        script.arrived_now(events);
+        EXPECT_EQ(typed(keyboard), c.typed);
+    }
+    // Without Alt the keypad's digits are themselves.
+    ScanScript script;
+    PcKeyboard keyboard(script);
+    script.arrived_now({press(0x4F, '1'), release(0x4F), alt_down, alt_up});
+    EXPECT_EQ(typed(keyboard), (std::vector<PcKey>{{'1', 0x4F}}));
 }

@@ -93,6 +93,34 @@ TEST_F(BreakScanCodes, ThePauseHoldsUntilAKeyButNotTheReleaseOfTheKeyThatStarted
     }
 }
 
+// On the PC the poll ends the pause before a second key comes: keys that
+// arrive together (a paste) lose only the first.
+TEST_F(BreakScanCodes, KeysThatArriveWithTheKeyThatEndsThePauseAreTyped) {
+    const Batch grey_left{ScanScript::event({0xE0, 0x4B}), ScanScript::event({0xE0, 0xCB})};
+    const Batch digits{press(0x04, '3'), release(0x04),    press(0x05, '4'),
+                       release(0x05),    press(0x06, '5'), release(0x06)};
+    Batch grey_then_a = grey_left;
+    grey_then_a.insert(grey_then_a.end(), letter_a.begin(), letter_a.end());
+    const std::pair<Batch, std::vector<PcKey>> cases[] = {
+        {digits, {{'4', 0x05}, {'5', 0x06}}},
+        {grey_then_a, {{'a', 0x1E}}},
+    };
+    for (const auto& [batch, keys] : cases) {
+        came({pause_key});
+        script.after_sleep(batch);
+        poll_break();
+        EXPECT_FALSE(run_state().paused);
+        EXPECT_EQ(typed(), keys);
+    }
+}
+
+TEST_F(BreakScanCodes, ACharacterThePcCannotShowIsRefusedWithTheBeep) {
+    came({press(0x12, ScanEvent::foreign), release(0x12), press(0x1A, ScanEvent::silent),
+          release(0x1A)});
+    EXPECT_TRUE(typed().empty());
+    EXPECT_EQ(display.beeps, 1) << "the foreign character beeps, the dead key does not";
+}
+
 TEST_F(BreakScanCodes, CtrlBreakAndCtrlScrollLockStopAndLeaveTheEmptyWord) {
     for (const Batch& stop : {ctrl_break, ctrl_scroll_lock}) {
         reset_end_road();

@@ -104,7 +104,12 @@ export const hook = {
   waits: (page) => page.evaluate(() => window.torvanex.waits()),
   exitCode: (page) => page.evaluate(() => window.torvanex.exitCode()),
   printer: (page) => page.evaluate(() => window.torvanex.printer()),
+  text: (page) => page.evaluate(() => window.torvanex.text()),
 };
+
+// A phone in portrait: its CSS viewport, three device pixels to one, touch
+// and no keyboard.
+export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
 const settled = new Set(['waiting', 'paused', 'ended']);
 
@@ -139,8 +144,10 @@ export async function settle(page, after = 0, timeout = 10000) {
 
 // A fresh page (a context of its own) at the site, once its script is there;
 // an init script runs in the page before the site's own.
-export async function openPage(browser, server, query = '', { deviceScaleFactor = 1, initScript } = {}) {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 900 }, deviceScaleFactor });
+// The device is a desktop's unless told (a phone: its viewport, hasTouch and
+// isMobile).
+export async function openPage(browser, server, query = '', { deviceScaleFactor = 1, initScript, device = {} } = {}) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 }, deviceScaleFactor, ...device });
   const messages = [];
   page.on('console', (message) => messages.push(`${message.type()}: ${message.text()}`));
   page.on('pageerror', (error) => messages.push(`pageerror: ${error.message}`));

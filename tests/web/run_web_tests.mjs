@@ -2,9 +2,13 @@
 // compared screen by screen (every cell, character and attribute, and the
 // cursor) with the same run on the in-memory platform; the PC's keys for
 // stop, pause and printer echo; the pixels of the canvas; and the page's
-// idleness while it waits.
+// idleness while it waits. Then the page for everyone: a phone, a screen
+// reader's text, the page's own keys, the scale on every screen, a start
+// from a file.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import {
@@ -13,6 +17,8 @@ import {
   launchBrowser,
   openAfter,
   openPage,
+  phone,
+  siteDir,
   play,
   referenceScreens,
   screenDifferences,
@@ -105,6 +111,8 @@ describe('whole runs against the native screens', () => {
     ['Break by Ctrl+Scroll Lock at the second Enter wait', ['Enter', '2', '7', 'Enter', 'Control+ScrollLock', 'Enter'], [[5, 3, 'Press < Enter > Please? *Break*']]],
     ['the final key wait: ended by Ctrl-C, not by Pause, Ctrl+Scroll Lock or Ctrl-Break', ['Enter', 'Control+Pause', 'Pause', 'Control+ScrollLock', '#key-break', 'Control+c']],
     ['a pause by Pause, ended by a key that is not typed', ['Enter', '2', 'Pause', 'x', '7', 'Enter', 'Enter'], [[5, 1, 'Enter a Value:27'], [6, 2, 'The cube root is  2.999999972060323']]],
+    // Only the key that ends the pause is swallowed: the rest of the paste is typed.
+    ['a paste during a pause', ['Enter', '2', 'Pause', 'paste:345', 'Enter'], [[4, 1, 'Enter a Value:245']]],
     ['a pause by Ctrl+Num Lock, ended by a key that is not typed', ['Enter', '2', 'Control+NumLock', 'x', '7', 'Enter'], [[5, 1, 'Enter a Value:27']]],
     ['a pause by the button, ended by Break; a second Break stops', ['Enter', '#key-pause', 'Control+Pause', 'Control+Pause', 'q'], [[3, 1, 'Enter a Value:'], [4, 1, 'Enter a Value:*Break*']]],
     ['Ctrl-PrtSc by its button echoes to the printer panel', ['Enter', '#key-prtsc', '2', '7', 'Enter', 'Enter']],
@@ -118,13 +126,17 @@ describe('whole runs against the native screens', () => {
   ];
   for (const [name, steps, rows] of cases) test(name, () => run(steps, { rows }));
 
-  test('the printer panel saved as a text file; the end line after a Break', async () => {
+  test('the printer panel saved as a text file, then cleared; the end line after a Break', async () => {
     const { page, native } = await runAgainstNative(['Enter', '#key-prtsc', '2', '7', 'Enter', 'Control+Pause', 'x']);
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#printer-save')]);
     const saved = readFileSync(await download.path(), 'utf8');
-    assert.equal(normalised(saved), normalised(native.at(-1).printer));
-    assert.match(saved, /^27\r?\nThe cube root is  2\.999999972060323 \r?\nPress < Enter > Please\? /);
+    // The line ends the printer received, CR LF.
+    assert.equal(saved, native.at(-1).printer);
+    assert.match(saved, /^27\r\nThe cube root is  2\.999999972060323 \r\nPress < Enter > Please\? /);
     assert.match(await page.textContent('#end'), /exit code 0/);
+    await page.click('#printer-clear');
+    assert.equal(await page.textContent('#printer'), '');
+    assert.equal(await hook.printer(page), '');
     await page.close();
   });
 
@@ -184,13 +196,18 @@ describe('characters of other keyboard layouts', () => {
   const cases = [
     ['a letter of the layout', press('Digit2', 'é'), [0x82]],
     ['a dead key types nothing; the letter it makes is typed', [...press('BracketLeft', 'Dead'), ...press('KeyE', 'ê')], [0x88]],
-    ['a character that code page 437 lacks types nothing', [...press('KeyE', '€'), ...press('Digit7', '7')], [0x37]],
+    ['a character that code page 437 lacks is refused with the beep', [...press('KeyE', '€'), ...press('Digit7', '7')], [0x37], 1],
+    ['the Japanese Yen key', press('IntlYen', '¥'), [0x9D]],
+    ['the Brazilian and Japanese Ro key', press('IntlRo', '/'), [0x2F]],
+    ['Alt with the keypad\'s digits: the character of that code on Alt\'s release',
+     [['keydown', { code: 'AltLeft', key: 'Alt', altKey: true }], ...press('Numpad1', '1', { altKey: true }),
+      ...press('Numpad3', '3', { altKey: true }), ...press('Numpad0', '0', { altKey: true }), ['keyup', { code: 'AltLeft', key: 'Alt' }]], [130]],
     ['Shift gives the capital', [['keydown', { code: 'ShiftLeft', key: 'Shift', shiftKey: true }], ...press('KeyA', 'A', { shiftKey: true }), ['keyup', { code: 'ShiftLeft', key: 'Shift' }]], [0x41]],
     ['a key held when the page loses the keyboard is let go', [['keydown', { code: 'ControlLeft', key: 'Control', ctrlKey: true }], ['blur'], ...press('KeyC', 'c')], [0x63]],
   ];
-  for (const [name, events, typed] of cases) {
+  for (const [name, events, typed, beeps = 0] of cases) {
     test(name, async () => {
-      const { page, standing } = await openAfter(browser, server, ['Enter']);
+      const { page, standing } = await openAfter(browser, server, ['Enter'], { initScript: countTones });
       await page.evaluate((list) => {
         const target = document.activeElement ?? document.body;
         for (const [type, init] of list) {
@@ -202,6 +219,7 @@ describe('characters of other keyboard layouts', () => {
       const row = (await hook.cells(page)).rows[0].map(([c]) => c);
       const prompt = 'Enter a Value:'.length;
       assert.deepEqual(row.slice(prompt, prompt + typed.length + 1), [...typed, 0x20]);
+      assert.equal(await page.evaluate(() => window.tones.length), beeps, 'beeps');
       await page.close();
     });
   }
@@ -242,23 +260,26 @@ describe('a program that cannot start', () => {
   });
 });
 
+// Records the tones the page plays, in window.tones.
+function countTones() {
+  window.tones = [];
+  const start = OscillatorNode.prototype.start;
+  const stop = OscillatorNode.prototype.stop;
+  OscillatorNode.prototype.start = function (when) {
+    window.tones.push({ type: this.type, frequency: this.frequency.value, start: when ?? this.context.currentTime });
+    return start.apply(this, arguments);
+  };
+  OscillatorNode.prototype.stop = function (when) {
+    window.tones.at(-1).stop = when;
+    return stop.apply(this, arguments);
+  };
+}
+
 describe('the beep', () => {
   // A key the line editor answers with a beep (Up): a short square-wave tone,
   // and the program goes on at once.
   test('a short square wave that does not hold the program', async () => {
-    const { page, standing } = await openAfter(browser, server, ['Enter', 'ArrowUp'], { initScript: () => {
-      window.tones = [];
-      const start = OscillatorNode.prototype.start;
-      const stop = OscillatorNode.prototype.stop;
-      OscillatorNode.prototype.start = function (when) {
-        window.tones.push({ type: this.type, frequency: this.frequency.value, start: when ?? this.context.currentTime });
-        return start.apply(this, arguments);
-      };
-      OscillatorNode.prototype.stop = function (when) {
-        window.tones.at(-1).stop = when;
-        return stop.apply(this, arguments);
-      };
-    } });
+    const { page, standing } = await openAfter(browser, server, ['Enter', 'ArrowUp'], { initScript: countTones });
     const tones = await page.evaluate(() => window.tones);
     assert.equal(tones.length, 1, JSON.stringify(tones));
     assert.equal(tones[0].type, 'square');
@@ -271,7 +292,7 @@ describe('the beep', () => {
 describe('full screen', () => {
   // There the browser can leave the keys it keeps (Ctrl-W, Ctrl-T, Ctrl-N) to
   // the page, if the page locks the keyboard.
-  test('the full screen button locks the keyboard', async () => {
+  test('the full screen button locks the keyboard; the screen centred, crisp, with its way back', async () => {
     const { page } = await openAfter(browser, server, [], { initScript: () => {
       window.keyboardLocks = [];
       const lock = navigator.keyboard.lock.bind(navigator.keyboard);
@@ -284,6 +305,23 @@ describe('full screen', () => {
     await page.waitForFunction(() => document.fullscreenElement !== null && window.keyboardLocks.length > 0);
     assert.ok(await page.evaluate(() => document.fullscreenElement.contains(document.getElementById('screen'))));
     assert.deepEqual(await page.evaluate(() => window.keyboardLocks), ['every key']);
+    // Centred, at a whole multiple, with a visible way back.
+    await page.waitForFunction(() => document.getElementById('screen').width % 720 === 0);
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return { centre: r.left + r.width / 2, width: window.innerWidth, scale: document.getElementById('screen').width / 720 };
+    });
+    assert.ok(Math.abs(box.centre - box.width / 2) <= 1, `centred: ${JSON.stringify(box)}`);
+    assert.ok(Number.isInteger(box.scale) && box.scale >= 1, `a whole multiple: ${box.scale}`);
+    // Every key is the program's there, the browser's own ones too.
+    const kept = await page.evaluate(() => {
+      const event = new KeyboardEvent('keydown', { code: 'F5', key: 'F5', bubbles: true, cancelable: true });
+      document.getElementById('screen').dispatchEvent(event);
+      return event.defaultPrevented;
+    });
+    assert.ok(kept, 'F5 went to the browser in full screen');
+    await page.getByRole('button', { name: 'Leave full screen' }).click();
+    await page.waitForFunction(() => document.fullscreenElement === null);
     await page.close();
   });
 });
@@ -338,12 +376,16 @@ async function shotsUntil(page, screen, wanted, timeout = 3000) {
   return null;
 }
 
+// 744 CSS pixels of room: one device pixel per dot fills it at a ratio of 1, two at 2.
+const crispWindow = { viewport: { width: 768, height: 900 } };
+
 describe('the canvas', () => {
   // At two device pixel ratios: the cells are whole multiples of the font's
   // pixels on the device, with no smoothing between the colours.
   for (const deviceScaleFactor of [1, 2])
   test(`the PC colours at known cells, the blinking label in both phases, the half-block insert cursor (device pixel ratio ${deviceScaleFactor})`, async () => {
-    let { page, standing } = await openAfter(browser, server, [], { deviceScaleFactor });
+    // A window in which a whole multiple of device pixels fills the width.
+    let { page, standing } = await openAfter(browser, server, [], { deviceScaleFactor, device: crispWindow });
     let screen = await hook.cells(page);
     const title = await shot(page, screen);
     assert.ok(Number.isInteger(title.cellWidth) && Number.isInteger(title.cellHeight),
@@ -432,7 +474,7 @@ describe('the text modes on the canvas', () => {
   // The VGA's cells: 9x16 dots, twice as wide at 40 columns, 9x8 at 43 and 50 rows.
   for (const [cols, rows, dotsWide, dotsHigh] of [[80, 25, 9, 16], [40, 25, 18, 16], [80, 43, 9, 8], [80, 50, 9, 8]]) {
     test(`${cols}x${rows}: cells of ${dotsWide}x${dotsHigh} dots, crisp`, async () => {
-      const { page } = await openAfter(browser, server, [], { query: `cols=${cols}&rows=${rows}` });
+      const { page } = await openAfter(browser, server, [], { query: `cols=${cols}&rows=${rows}`, device: crispWindow });
       const screen = await hook.cells(page);
       const s = await shot(page, screen);
       const scale = s.cellHeight / dotsHigh;
@@ -489,4 +531,321 @@ describe('idleness', () => {
       await page.close();
     });
   }
+});
+
+// ---- The page for everyone.
+
+// Steps are run one by one, each after the program has settled, and the
+// screen compared with the native one at every wait.
+async function followNative(page, steps, native, send = sendStep) {
+  let standing = await settle(page);
+  assertSameScreen(native[0], await hook.cells(page), 'the first wait');
+  for (let i = 0; i < steps.length; ++i) {
+    await send(page, steps[i]);
+    standing = await settle(page, standing.waits);
+    assertSameScreen(native[i + 1], await hook.cells(page), `after step ${i + 1} (${steps[i]})`);
+  }
+  return standing;
+}
+
+// The canvas's backing store, its size on the page in device pixels, and
+// whether the page scrolls sideways. (Chromium's emulated pixel ratios give
+// no true device-pixel box to a ResizeObserver: the size on the page it is.)
+function geometry(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    return {
+      backing: [canvas.width, canvas.height],
+      device: [box.width * window.devicePixelRatio, box.height * window.devicePixelRatio],
+      sideways: document.documentElement.scrollWidth > window.innerWidth,
+    };
+  });
+}
+
+function assertFills(g, where) {
+  assert.ok(g.device.every((size, i) => Math.abs(size - g.backing[i]) < 0.5),
+    `${where}: the canvas covers ${g.device} device pixels, its backing store is ${g.backing}`);
+  assert.equal(g.sideways, false, `${where}: the page scrolls sideways`);
+}
+
+describe('a phone', () => {
+  // Found by their accessible names, tapped as a finger does.
+  const tap = (page, name) => page.getByRole('button', { name, exact: true }).tap();
+
+  test('390x844 at three device pixels to one, touch only: the on-screen keys run the whole run, portrait then landscape', async () => {
+    const steps = ['Enter', '2', '7', 'Enter', 'Enter'];
+    const native = await referenceScreens(steps);
+    const page = await openPage(browser, server, '', { device: phone });
+    let g = await geometry(page);
+    assertFills(g, 'portrait');
+    // Legible: the largest size that fits, not one device pixel per dot.
+    assert.ok(g.backing[0] >= 0.9 * 366 * 3, `a screen of ${g.backing[0]} device pixels across`);
+    assert.ok(await page.getByRole('button', { name: 'Ctrl', exact: true }).isVisible());
+    let standing = await followNative(page, steps.slice(0, 2), native, tap);
+    // Turning the phone: redrawn to the new width, crisp.
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.waitForFunction((w) => document.getElementById('screen').width !== w, g.backing[0]);
+    g = await geometry(page);
+    assertFills(g, 'landscape');
+    for (const [i, step] of steps.entries()) {
+      if (i < 2) continue;
+      await tap(page, step);
+      standing = await settle(page, standing.waits);
+      assertSameScreen(native[i + 1], await hook.cells(page), `landscape, after ${step}`);
+    }
+    assert.equal(standing.state, 'ended');
+    await page.close();
+  });
+
+  test('Shift and Ctrl stay down until the next key, and send the PC\'s codes', async () => {
+    const native = await referenceScreens(['Enter', 'a', 'Shift+B', 'Control+c', 'x']);
+    const page = await openPage(browser, server, '', { device: phone });
+    await followNative(page, ['Enter', 'A', ['Shift', 'B'], ['Ctrl', 'C'], 'X'], native, async (p, names) => {
+      for (const name of [names].flat()) await tap(p, name);
+    });
+    assert.equal(await page.getByRole('button', { name: 'Shift', exact: true }).getAttribute('aria-pressed'), 'false');
+    await page.close();
+  });
+
+  // What the system's on-screen keyboard enters, typed as keys.
+  test('the system keyboard\'s text, line break and deletion', async () => {
+    const native = await referenceScreens(['Enter', 'paste:278', 'Backspace', 'Enter']);
+    const page = await openPage(browser, server, '', { device: phone });
+    const input = (inputType, data = null) => page.evaluate(([inputType, data]) => {
+      const field = document.getElementById('type-in');
+      field.focus();
+      field.dispatchEvent(new InputEvent('beforeinput', { inputType, data, bubbles: true, cancelable: true }));
+    }, [inputType, data]);
+    await followNative(page, [['insertLineBreak'], ['insertText', '278'], ['deleteContentBackward'], ['insertParagraph']],
+      native, (p, [type, data]) => input(type, data));
+    assert.equal(await page.inputValue('#type-in'), '', 'the field stays empty');
+    await page.close();
+  });
+});
+
+describe('the screen as text', () => {
+  test('the rows in the page, what the program writes said once, "Copy screen text", the credits', async () => {
+    const native = await referenceScreens(['Enter', '2', '7', 'Enter']);
+    const { page } = await openAfter(browser, server, [], { initScript: () => {
+      window.said = [];
+      new MutationObserver(() => {
+        const region = document.getElementById('said');
+        if (region && region.textContent) window.said.push(region.textContent);
+      }).observe(document, { subtree: true, childList: true, characterData: true });
+    } });
+    await play(page, ['Enter', '2', '7', 'Enter'], await settle(page));
+    const rows = screenText(native.at(-1)).split('\n');
+    assert.equal(rows[0], 'Enter a Value:27');
+    const tree = (await page.locator('#screen-text').ariaSnapshot()).replace(/\s+/g, ' ');
+    assert.ok(tree.includes('Enter a Value:27') && tree.includes(rows[1].replace(/\s+/g, ' ')), tree);
+    const said = await page.evaluate(() => window.said);
+    assert.ok(said.some((text) => text.includes(rows[1])), `the result was said: ${JSON.stringify(said)}`);
+    assert.ok(!said.some((text) => text.includes('Enter a Value:2') && !text.includes('27')), 'the typed digits were said');
+    assert.equal(said.filter((text) => text.includes(rows[1])).length, 1, 'the result was said more than once');
+
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+    await page.click('#copy-text');
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    assert.deepEqual(copied.split('\n'), rows.map((row) => row.trimEnd()));
+
+    assert.match(await page.textContent('footer'), /MIT.*GNU GPL version 2/s);
+    const licence = readFileSync(join(siteDir, 'font-licence.txt'), 'utf8');
+    assert.match(licence, /GNU GENERAL PUBLIC LICENSE\s+Version 2/);
+    assert.match(licence, /console-data/);
+    assert.ok(await page.evaluate(async () => (await fetch('font-licence.txt')).ok), 'the About link leads nowhere');
+    await page.close();
+  });
+});
+
+describe('the page\'s keys', () => {
+  test('Ctrl+C copies outside the screen, Tab and Enter on buttons, the way out and back in', async () => {
+    const native = await referenceScreens(['Enter', '2', '7', 'Enter']);
+    let { page, standing } = await openAfter(browser, server, ['Enter', '2']);
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+    const screenNow = () => hook.cells(page);
+    const before = await screenNow();
+
+    // Text selected elsewhere: Ctrl+C is the browser's copy (the page leaves
+    // the key alone, and the copy takes the selection), and the program goes on.
+    await page.click('#help', { clickCount: 3 });
+    await page.evaluate(() => {
+      window.copyKey = null;
+      window.addEventListener('keydown', (event) => { window.copyKey = event.defaultPrevented; });
+      document.addEventListener('copy', () => { window.copied = String(document.getSelection()); });
+    });
+    await page.keyboard.press('Control+c');
+    assert.equal(await page.evaluate(() => window.copyKey), false, 'the page took Ctrl+C');
+    await page.evaluate(() => document.execCommand('copy'));
+    assert.match(await page.evaluate(() => window.copied), /leaves it/);
+    await page.waitForTimeout(100);
+    assert.equal(await hook.state(page), 'waiting');
+    assertSameScreen(before, await screenNow(), 'after Ctrl+C outside the screen');
+
+    // Tab moves on from a button; Enter presses it and types nothing.
+    await page.focus('#key-pause');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'key-prtsc');
+    await page.focus('#copy-text');
+    await page.evaluate(() => navigator.clipboard.writeText(''));
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Space');
+    await page.waitForFunction(async () => (await navigator.clipboard.readText()) !== '');
+    assert.equal((await page.evaluate(() => navigator.clipboard.readText())).split('\n')[0], 'Enter a Value:2');
+    assert.equal(await hook.waits(page), standing.waits, 'Enter or Space on a button reached the program');
+
+    // The way out that the page names, and back in by a click.
+    assert.match(await page.textContent('#help'), /Ctrl.*↓.*leaves/);
+    await page.click('#screen');
+    await page.keyboard.press('Control+ArrowDown');
+    assert.notEqual(await page.evaluate(() => document.activeElement.id), 'screen');
+    standing = await settle(page, standing.waits - 1);
+    await page.keyboard.press('7');
+    await page.waitForTimeout(100);
+    assert.equal(await hook.waits(page), standing.waits, 'a key typed outside the screen reached it');
+    await page.click('#screen');
+    standing = await play(page, ['7', 'Enter'], standing);
+    assertSameScreen(native.at(-1), await screenNow(), 'typed after coming back');
+    await page.close();
+  });
+
+  // Outside full screen the browser keeps reload, zoom, the address bar, F11
+  // and F12; the program's Ctrl-R, Ctrl-F, Ctrl-P and Tab stay its own.
+  test('the browser\'s own keys and the program\'s', async () => {
+    const { page } = await openAfter(browser, server, ['Enter']);
+    const cases = [
+      ['F5', {}, false], ['F11', {}, false], ['F12', {}, false], ['KeyL', { ctrlKey: true }, false],
+      ['KeyR', { ctrlKey: true, shiftKey: true }, false], ['Equal', { ctrlKey: true }, false],
+      ['Minus', { ctrlKey: true }, false], ['Digit0', { ctrlKey: true }, false],
+      ['KeyR', { ctrlKey: true }, true], ['KeyF', { ctrlKey: true }, true], ['KeyP', { ctrlKey: true }, true],
+      ['Tab', {}, true], ['F1', {}, true],
+    ];
+    const taken = await page.evaluate((cases) => cases.map(([code, modifiers]) => {
+      const event = new KeyboardEvent('keydown', { code, key: code, bubbles: true, cancelable: true, ...modifiers });
+      document.getElementById('screen').dispatchEvent(event);
+      document.getElementById('screen').dispatchEvent(new KeyboardEvent('keyup', { code, key: code, bubbles: true }));
+      return event.defaultPrevented;
+    }), cases);
+    assert.deepEqual(taken, cases.map(([, , program]) => program));
+    await page.close();
+  });
+});
+
+describe('the scale on every screen', () => {
+  test('a change of the pixel ratio alone keeps every dot the same; no lost row at a ratio of 3', async () => {
+    // No resize event reaches the page: only the ratio's own change can refit
+    // it. The emulated ratio's change sends no notice to the media query of
+    // the old ratio, which a real one does: the test delivers it.
+    const page = await openPage(browser, server, '', { device: crispWindow, initScript: () => {
+      window.ratioNotices = [];
+      const match = window.matchMedia;
+      window.matchMedia = (query) => {
+        const list = match.call(window, query);
+        if (/resolution/.test(query)) {
+          const add = list.addEventListener.bind(list);
+          list.addEventListener = (type, listener, options) => {
+            window.ratioNotices.push(listener);
+            add(type, listener, options);
+          };
+        }
+        return list;
+      };
+      window.resizeBlocked = true;
+      const add = window.addEventListener;
+      window.addEventListener = function (type, listener, ...rest) {
+        if (type !== 'resize') return add.call(this, type, listener, ...rest);
+        return add.call(this, type, (event) => window.resizeBlocked || listener(event), ...rest);
+      };
+    } });
+    await settle(page);
+    const { cursor } = await hook.cells(page);
+    // The canvas's own pixels, which fill its device pixels one to one.
+    const keep = () => page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      window.kept = { width: canvas.width, data: canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data };
+      return canvas.width;
+    });
+    assert.equal(await keep(), 720);
+    const session = await page.context().newCDPSession(page);
+    await session.send('Emulation.setDeviceMetricsOverride', { width: 768, height: 900, deviceScaleFactor: 2, mobile: false });
+    await page.evaluate(() => window.ratioNotices.splice(0).forEach((listener) => listener(new Event('change'))));
+    await page.waitForFunction(() => document.getElementById('screen').width === 1440);
+    const differ = await page.evaluate(({ row, column }) => {
+      const canvas = document.getElementById('screen');
+      const now = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const { data: then } = window.kept;
+      let count = 0;
+      for (let y = 0; y < canvas.height; ++y) {
+        for (let x = 0; x < canvas.width; ++x) {
+          if (Math.floor(y / 32) + 1 === row && Math.floor(x / 18) + 1 === column) continue;
+          const i = (y * canvas.width + x) * 4;
+          const j = ((y >> 1) * 720 + (x >> 1)) * 4;
+          if (now[i] !== then[j] || now[i + 1] !== then[j + 1] || now[i + 2] !== then[j + 2]) ++count;
+        }
+      }
+      return count;
+    }, cursor);
+    assert.equal(differ, 0, 'pixels that are not the dots of the ratio-1 screen, doubled');
+    // A ratio of 3 at several window widths: the canvas covers its device pixels exactly.
+    await page.evaluate(() => { window.resizeBlocked = false; });
+    for (const width of [500, 640, 744, 800, 1000, 1111, 1280]) {
+      await session.send('Emulation.setDeviceMetricsOverride', { width, height: 900, deviceScaleFactor: 3, mobile: false });
+      await page.waitForFunction((width) => window.devicePixelRatio === 3 && window.innerWidth === width, width);
+      await page.waitForTimeout(50);
+      assertFills(await geometry(page), `${width} CSS pixels at a ratio of 3`);
+    }
+    await session.detach();
+    await page.close();
+  });
+
+  test('?aspect=4:3: three device pixels across and four down per dot', async () => {
+    const { page } = await openAfter(browser, server, [], { query: 'aspect=4:3', deviceScaleFactor: 2,
+      device: { viewport: { width: 1104, height: 960 } } });
+    const s = await shot(page, await hook.cells(page));
+    assert.equal(s.cellWidth, 27);
+    assert.equal(s.cellHeight, 64);
+    await page.close();
+  });
+});
+
+describe('starts anywhere', () => {
+  test('opened from a file: the inline build runs the whole run', async () => {
+    const steps = ['Enter', '2', '7', 'Enter', 'Enter'];
+    const native = await referenceScreens(steps);
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(pathToFileURL(join(siteDir, 'index.html')).href);
+    await page.waitForFunction(() => window.torvanex !== undefined);
+    await page.focus('#screen');
+    await followNative(page, steps, native);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('keys typed before the scripts have come and after, in order', async () => {
+    const native = await referenceScreens(['Enter 2 7 Enter Enter']);
+    const page = await browser.newPage();
+    let release;
+    const held = new Promise((done) => { release = done; });
+    await page.route('**/page.js', async (route) => { await held; await route.continue(); });
+    await page.goto(server.url, { waitUntil: 'commit' });
+    await page.waitForFunction(() => window.torvanexEarlyKeys !== undefined);
+    for (const key of ['Enter', '2']) await page.keyboard.press(key);
+    release();
+    await page.waitForFunction(() => window.torvanex !== undefined);
+    for (const key of ['7', 'Enter', 'Enter']) await page.keyboard.press(key);
+    await page.waitForFunction(() => window.torvanex.state() === 'ended', null, { timeout: 10000 });
+    assertSameScreen(native.at(-1), await hook.cells(page), 'at the end');
+    await page.close();
+  });
+
+  test('?type= types its text once the program waits', async () => {
+    const native = await referenceScreens(['paste:\r27\r']);
+    const page = await openPage(browser, server, 'type=%0D27%0D');
+    await page.waitForFunction(() => window.torvanex.text().includes('The cube root is'));
+    await settle(page);
+    assertSameScreen(native.at(-1), await hook.cells(page), 'after the typed text');
+    await page.close();
+  });
 });

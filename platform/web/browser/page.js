@@ -1,6 +1,8 @@
 // The page of the browser edition: the PC's colour text screen on a canvas,
-// the PC keyboard from the browser's key events, the printer panel, the beep,
-// and the end line. The program (torvanex.js) calls in through Module.page.
+// its text for screen readers and the clipboard, the PC keyboard from the
+// browser's key events and from the on-screen keys, the printer panel, the
+// beep, and the end line. The program (torvanex.js) calls in through
+// Module.page.
 'use strict';
 
 // The 16 colours of the PC's text mode: the VGA palette's 6-bit values
@@ -40,6 +42,8 @@ const SCAN_CODES = {
   ArrowUp: [0x48, true], PageUp: [0x49, true], ArrowLeft: [0x4B, true],
   ArrowRight: [0x4D, true], End: [0x4F, true], ArrowDown: [0x50, true],
   PageDown: [0x51, true], Insert: [0x52, true], Delete: [0x53, true],
+  // The Brazilian and Japanese keyboards' extra keys.
+  IntlRo: [0x73], IntlYen: [0x7D],
 };
 
 // The keys the PC sends all at once, at the press and nothing at the release.
@@ -58,13 +62,71 @@ const PASTE_LIMIT = 4096;  // characters typed of one paste
 const BEEP_SECONDS = 0.2;
 
 const NO_CHARACTER = -1;
-const FOREIGN = -2;  // a character the PC character set lacks
+const FOREIGN = -2;  // a character the PC character set lacks: refused with the beep
+const SILENT = -3;   // the key types nothing (a dead key, a composition)
+
+// Outside full screen the browser keeps these (reload, zoom, the address bar,
+// full screen, its tools): the program types nothing for F5, F11 and F12 and
+// only beeps at Ctrl-L, so it loses nothing by them.
+const BROWSER_CTRL_KEYS = new Set(['KeyL', 'KeyV', 'Equal', 'Minus', 'Digit0', 'NumpadAdd',
+                                   'NumpadSubtract', 'Numpad0']);
+function browserKeeps(event) {
+  if (event.metaKey || event.code === 'F5' || event.code === 'F11' || event.code === 'F12') return true;
+  if (!event.ctrlKey) return false;
+  return BROWSER_CTRL_KEYS.has(event.code) || (event.shiftKey && event.code === 'KeyR');
+}
+
+// The key that moves the focus out of the screen: one the program does
+// nothing with (Ctrl-Down gives it an extended code it ignores).
+function leavesScreen(event) {
+  return event.ctrlKey && !event.altKey && !event.shiftKey && event.code === 'ArrowDown';
+}
+
+// A whole multiple of device pixels per dot is used where it fills at least
+// this share of the room; otherwise the screen takes the room exactly.
+const WHOLE_SHARE = 0.9;
+
+// The on-screen PC keyboard, row by row: [cap, KeyboardEvent.code, key, the
+// key with Shift]. Shift, Ctrl and Alt stay down until the next key.
+const PC_KEY_ROWS = [
+  [['Esc', 'Escape', 'Escape'], ...[...'1234567890'].map((d, i) => [d, `Digit${d}`, d, '!@#$%^&*()'[i]])],
+  [['Tab', 'Tab', 'Tab'], ...[...'QWERTYUIOP'].map((l) => [l, `Key${l}`, l.toLowerCase(), l])],
+  [...[...'ASDFGHJKL'].map((l) => [l, `Key${l}`, l.toLowerCase(), l])],
+  [['Shift', 'ShiftLeft', 'Shift'], ...[...'ZXCVBNM'].map((l) => [l, `Key${l}`, l.toLowerCase(), l]),
+   [',', 'Comma', ',', '<'], ['.', 'Period', '.', '>']],
+  [['Ctrl', 'ControlLeft', 'Control'], ['Alt', 'AltLeft', 'Alt'], ['Space', 'Space', ' '],
+   ['-', 'Minus', '-', '_'], ['+', 'NumpadAdd', '+'], ['Enter', 'Enter', 'Enter']],
+  [['Backspace', 'Backspace', 'Backspace'], ['Insert', 'Insert', 'Insert'], ['Delete', 'Delete', 'Delete'],
+   ['Home', 'Home', 'Home'], ['End', 'End', 'End']],
+  [['←', 'ArrowLeft', 'ArrowLeft'], ['↑', 'ArrowUp', 'ArrowUp'], ['↓', 'ArrowDown', 'ArrowDown'],
+   ['→', 'ArrowRight', 'ArrowRight']],
+];
+// Caps that need more room than a letter's.
+const WIDE_CAPS = new Map([['Space', 3], ['Shift', 2], ['Enter', 2], ['Backspace', 2]]);
+const STICKY = { ShiftLeft: 'shiftKey', ControlLeft: 'ctrlKey', AltLeft: 'altKey' };
 
 function decodeGlyphs(base64) {
   const text = atob(base64);
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
   return bytes;
+}
+
+// How many device pixels a dot takes across and down, for a screen of
+// width x height dots in a room of roomWidth x roomHeight device pixels: the
+// proportions of a dot kept (1:1, or 3:4 for a PC monitor's look), a whole
+// multiple where it fills enough of the room (always, if wanted), else the
+// exact fit.
+function dotScale(width, height, roomWidth, roomHeight, aspect, wholeOnly) {
+  const fit = Math.min(roomWidth / (width * aspect[0]), roomHeight / (height * aspect[1]));
+  const exact = [fit * aspect[0], fit * aspect[1]];
+  const whole = exact.map(Math.floor);
+  if (whole[0] >= 1 && whole[1] >= 1 &&
+      (wholeOnly || (whole[0] >= WHOLE_SHARE * exact[0] && whole[1] >= WHOLE_SHARE * exact[1]))) {
+    return whole;
+  }
+  // Too small a room for one device pixel per dot still gets the whole screen.
+  return exact;
 }
 
 class Page {
@@ -74,6 +136,8 @@ class Page {
     this.columns = columns === 40 ? 40 : 80;
     this.rows = rows === 43 || rows === 50 ? rows : 25;
     this.no87 = params.has('no87') ? params.get('no87') : null;
+    this.typeText = params.has('type') ? params.get('type') : null;
+    this.aspect = params.get('aspect') === '4:3' ? [3, 4] : [1, 1];
 
     // The VGA's cells: 9 dots wide (the ninth repeats the eighth for the line
     // drawing characters C0-DF), 16 lines high, 8 in the 43- and 50-row modes;
@@ -91,6 +155,7 @@ class Page {
       if (byte !== 0 && !this.byteOf.has(point)) this.byteOf.set(point, byte);
     });
     this.characterOf = torvanexFont.codePoints.map((point) => String.fromCodePoint(point));
+    this.characterOf[0] = ' ';
     // The NO87 text in the PC's character set, as the terminal's would be in its
     // own: control codes as they are, a character the PC lacks as "?".
     this.no87Bytes = this.no87 === null ? null : Uint8Array.from([...this.no87], (c) => {
@@ -98,18 +163,36 @@ class Page {
       return point < 0x20 ? point : this.byteOf.get(point) ?? 0x3F;
     });
 
+    // The cells are drawn one device pixel per dot into the source; the
+    // canvas shows it at the scale, as whole blocks of device pixels, or,
+    // at a scale between whole ones, from a whole multiple above it
+    // smoothed down, so that every dot keeps the same weight.
     this.canvas = document.getElementById('screen');
-    this.canvas.width = this.width;
-    this.canvas.height = this.height;
+    this.source = document.createElement('canvas');
+    this.source.width = this.width;
+    this.source.height = this.height;
+    this.sourceContext = this.source.getContext('2d', { alpha: false });
     this.context = this.canvas.getContext('2d', { alpha: false });
-    this.image = this.context.createImageData(this.width, this.height);
+    this.upscaled = null;
+    this.scale = [1, 1];
+    this.image = this.sourceContext.createImageData(this.width, this.height);
     this.pixels = new Uint32Array(this.image.data.buffer);
     this.colours = PALETTE.map((rgb) =>
       // ImageData is R, G, B, A in memory: little-endian words are ABGR.
       (0xFF000000 | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16)) >>> 0);
 
+    this.rowsView = document.getElementById('screen-text');
+    this.rowElements = [];
+    for (let r = 0; r < this.rows; r++) {
+      const row = document.createElement('div');
+      this.rowsView.append(row);
+      this.rowElements.push(row);
+    }
+    this.said = document.getElementById('said');
+
     this.printed = '';
     this.held = new Map(); // KeyboardEvent.code -> the scan codes of its release
+    this.sticky = new Map(); // on-screen modifier code -> its button, while down
     this.audio = null;
     this.beepUntil = 0;
     this.reset();
@@ -128,22 +211,83 @@ class Page {
     this.wakeUp = null;
     this.timer = null;
     this.pixels.fill(this.colours[0]);
-    this.context.putImageData(this.image, 0, 0);
     this.cursorOn = true;
     this.blinkOn = true;
+    this.rowTexts = new Array(this.rows).fill('');
+    this.saidRows = new Array(this.rows).fill('');
+    this.saidCursorRow = 0;
+    this.rowElements.forEach((row) => { row.textContent = ''; });
+    this.said.textContent = '';
+    this.flush(1, this.rows);
   }
 
   // ---- The screen.
 
-  // Whole multiples of the canvas in device pixels, as large as the window allows.
+  // The size of the canvas in device pixels and on the page: as large as the
+  // room allows (in full screen the whole screen, less the way back).
   fit() {
     const ratio = window.devicePixelRatio || 1;
-    const room = Math.max(this.width, window.innerWidth - 24);
-    const height = Math.max(this.height, window.innerHeight - 96);
-    const scale = Math.max(1, Math.floor(Math.min(room * ratio / this.width,
-                                                  height * ratio / this.height)));
-    this.canvas.style.width = `${this.width * scale / ratio}px`;
-    this.canvas.style.height = `${this.height * scale / ratio}px`;
+    const full = document.fullscreenElement !== null && document.fullscreenElement !== undefined;
+    let roomWidth;
+    let roomHeight;
+    if (full) {
+      const way = document.getElementById('keys');
+      roomWidth = window.innerWidth;
+      roomHeight = window.innerHeight - way.offsetHeight - 12;
+    } else {
+      // The page's width less its margins; the height less the row of buttons,
+      // but never so little that a wide room gives a tiny screen.
+      roomWidth = document.documentElement.clientWidth - 24;
+      roomHeight = Math.max(window.innerHeight - 120, roomWidth * this.height / this.width / 2);
+    }
+    const [across, down] = dotScale(this.width, this.height, Math.max(1, roomWidth * ratio),
+                                    Math.max(1, roomHeight * ratio), this.aspect, full);
+    const deviceWidth = Math.max(1, Math.floor(this.width * across));
+    const deviceHeight = Math.max(1, Math.floor(this.height * down));
+    // A new size of the backing store clears it: only when it changes.
+    const fitted = `${deviceWidth}x${deviceHeight}@${ratio}`;
+    if (fitted === this.fitted) return;
+    this.fitted = fitted;
+    this.scale = [deviceWidth / this.width, deviceHeight / this.height];
+    const whole = Number.isInteger(this.scale[0]) && Number.isInteger(this.scale[1]);
+    if (whole) {
+      this.upscaled = null;
+    } else {
+      const m = Math.max(1, Math.ceil(Math.max(...this.scale)));
+      this.upscaled = document.createElement('canvas');
+      this.upscaled.width = this.width * m;
+      this.upscaled.height = this.height * m;
+      this.upscaledContext = this.upscaled.getContext('2d', { alpha: false });
+      this.upscaledContext.imageSmoothingEnabled = false;
+    }
+    this.canvas.width = deviceWidth;
+    this.canvas.height = deviceHeight;
+    this.canvas.style.width = `${deviceWidth / ratio}px`;
+    this.canvas.style.height = `${deviceHeight / ratio}px`;
+    this.context = this.canvas.getContext('2d', { alpha: false });
+    this.context.imageSmoothingEnabled = !whole;
+    this.context.imageSmoothingQuality = 'high';
+    this.flush(1, this.rows);
+  }
+
+  // Refits when the pixel ratio changes, which a move to another screen or
+  // the browser's zoom can do without a resize: the media query of the ratio
+  // says so, and so does the canvas's size in device pixels where the query
+  // stays silent (an emulated ratio).
+  watchRatio() {
+    if (!this.sizeWatch && window.ResizeObserver) {
+      this.sizeWatch = new ResizeObserver(() => this.fit());
+      try {
+        this.sizeWatch.observe(this.canvas, { box: 'device-pixel-content-box' });
+      } catch {
+        this.sizeWatch.observe(this.canvas);
+      }
+    }
+    const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    query.addEventListener('change', () => {
+      this.fit();
+      this.watchRatio();
+    }, { once: true });
   }
 
   drawCell(row, column) {
@@ -175,11 +319,30 @@ class Page {
     }
   }
 
-  // Puts the changed cells' pixels on the canvas: one rectangle around them.
+  // Puts the changed rows' pixels on the canvas.
   flush(top, bottom) {
     if (top > bottom) return;
     const y = (top - 1) * this.lines;
-    this.context.putImageData(this.image, 0, 0, 0, y, this.width, (bottom - top + 1) * this.lines);
+    const h = (bottom - top + 1) * this.lines;
+    this.sourceContext.putImageData(this.image, 0, 0, 0, y, this.width, h);
+    let from = this.source;
+    if (this.upscaled) {
+      const m = this.upscaled.width / this.width;
+      this.upscaledContext.drawImage(this.source, 0, y, this.width, h, 0, y * m, this.width * m, h * m);
+      from = this.upscaled;
+    }
+    // Only the rows' band of the canvas changes; the whole image is its
+    // source, so that the smoothing at the band's edges is what a full
+    // drawing gives.
+    const [, down] = this.scale;
+    const bandTop = Math.max(0, Math.floor(y * down) - 1);
+    const bandBottom = Math.min(this.canvas.height, Math.ceil((y + h) * down) + 1);
+    this.context.save();
+    this.context.beginPath();
+    this.context.rect(0, bandTop, this.canvas.width, bandBottom - bandTop);
+    this.context.clip();
+    this.context.drawImage(from, 0, 0, this.canvas.width, this.canvas.height);
+    this.context.restore();
   }
 
   show(cells, columns, rows, cursor) {
@@ -201,9 +364,12 @@ class Page {
     }
     this.cells.set(cells);
     this.cursor = cursor;
+    const changedRows = new Set();
     for (const i of changed) {
       const cell = i / 2;
-      touch(Math.floor(cell / columns) + 1, (cell % columns) + 1);
+      const row = Math.floor(cell / columns) + 1;
+      changedRows.add(row);
+      touch(row, (cell % columns) + 1);
     }
     if (cursorMoved) {
       if (old.row >= 1 && old.row <= rows && old.column >= 1 && old.column <= columns) {
@@ -214,7 +380,47 @@ class Page {
       }
     }
     this.flush(top, bottom);
+    for (const row of changedRows) this.updateRowText(row);
     this.scheduleBlink();
+  }
+
+  // ---- The screen as text.
+
+  rowText(row) {
+    let text = '';
+    const at = (row - 1) * this.columns * 2;
+    for (let c = 0; c < this.columns; c++) text += this.characterOf[this.cells[at + c * 2]];
+    return text.trimEnd();
+  }
+
+  updateRowText(row) {
+    const text = this.rowText(row);
+    if (text === this.rowTexts[row - 1]) return;
+    this.rowTexts[row - 1] = text;
+    this.rowElements[row - 1].textContent = text;
+  }
+
+  screenText() { return this.rowTexts.join('\n'); }
+
+  // When the program waits, says once what it has written since it last
+  // waited: the rows whose text is new (a row that scrolled up is not), but
+  // not the line being typed, which the reader echoes itself.
+  sayNewText() {
+    const before = new Map();
+    for (const text of this.saidRows) if (text) before.set(text, (before.get(text) ?? 0) + 1);
+    const fresh = [];
+    this.rowTexts.forEach((text, index) => {
+      if (!text) return;
+      const count = before.get(text) ?? 0;
+      if (count > 0) before.set(text, count - 1);
+      else fresh.push(index + 1);
+    });
+    const cursorRow = this.cursor.row;
+    const typing = fresh.length === 1 && fresh[0] === cursorRow && this.saidCursorRow === cursorRow;
+    this.saidRows = [...this.rowTexts];
+    this.saidCursorRow = cursorRow;
+    if (fresh.length === 0 || typing) return;
+    this.said.textContent = fresh.map((row) => this.rowTexts[row - 1]).join('\n');
   }
 
   blinkingCells() {
@@ -277,6 +483,13 @@ class Page {
     this.runState = paused ? 'paused' : 'waiting';
     this.waitCount++;
     this.wakeUp = wakeUp;
+    this.sayNewText();
+    // The address's text, typed once the program first waits for keys.
+    if (!paused && this.typeText !== null) {
+      const text = this.typeText;
+      this.typeText = null;
+      this.paste(text);
+    }
     if (this.events.length > 0) this.wake();
   }
 
@@ -327,22 +540,33 @@ class Page {
     return this.audio;
   }
 
+  // The printer's bytes are kept as it received them (CR LF and all) for the
+  // saved file; the panel shows the lines.
   print(bytes) {
     let text = '';
     for (const byte of bytes) {
-      if (byte === 13) continue;  // CR LF ends a line; the panel needs only the LF
-      text += byte === 10 || byte === 12 ? '\n' : this.characterOf[byte];
+      text += byte === 10 || byte === 12 || byte === 13 ? String.fromCharCode(byte) : this.characterOf[byte];
     }
     this.printed += text;
+    this.showPrinted();
+  }
+
+  showPrinted() {
     const panel = document.getElementById('printer');
-    panel.textContent = this.printed;
+    panel.textContent = this.printed.replace(/\r\n?/g, '\n').replaceAll('\f', '\n');
     panel.scrollTop = panel.scrollHeight;
+  }
+
+  clearPrinted() {
+    this.printed = '';
+    this.showPrinted();
   }
 
   end(exitCode) {
     this.runState = 'ended';
     this.exit = exitCode;
     this.wakeUp = null;
+    this.sayNewText();
     const how = exitCode === 0 ? 'The program ended'
       : exitCode === 255 ? 'The program ended with a fatal error'
       : 'The program ended with an error';
@@ -359,24 +583,39 @@ class Page {
 
   characterCode(key) {
     // A dead key types nothing itself: the character it makes comes with the next key.
-    if (key === 'Dead' || key === 'Process' || key === 'Unidentified') return FOREIGN;
+    if (key === 'Dead' || key === 'Process' || key === 'Unidentified') return SILENT;
     const points = [...key];
     if (points.length !== 1) return NO_CHARACTER;
     const byte = this.byteOf.get(points[0].codePointAt(0));
     return byte === undefined ? FOREIGN : byte;
   }
 
+  // A key event on the screen: the browser's own keys go to it, the rest to
+  // the program.
   keyDown(event) {
-    if (event.metaKey) return;
+    if (leavesScreen(event)) {
+      event.preventDefault();
+      const next = [...document.querySelectorAll('#keys button')].find((button) => !button.hidden);
+      next.focus();
+      return;
+    }
+    if (this.fullScreen() ? event.metaKey : browserKeeps(event)) return;
+    this.pressKey(event);
+  }
+
+  fullScreen() {
+    return document.fullscreenElement !== null && document.fullscreenElement !== undefined;
+  }
+
+  // The PC's scan codes for a key press, from the hardware keyboard or the
+  // on-screen one.
+  pressKey(event) {
     this.audioContext();
     if (event.code === 'Pause') {
       this.queue(event.ctrlKey ? BREAK_CODES : PAUSE_CODES, NO_CHARACTER);
       event.preventDefault();
       return;
     }
-    // Ctrl+V is the browser's paste, which types the text as keys: left to
-    // the browser, or no paste event would come.
-    if (event.ctrlKey && !event.altKey && event.code === 'KeyV') return;
     const scan = SCAN_CODES[event.code];
     if (!scan) return;
     event.preventDefault();
@@ -410,10 +649,12 @@ class Page {
     this.queue(release, NO_CHARACTER);
   }
 
-  // Keys still held when the page loses the keyboard are let go.
+  // Keys still held when the screen loses the keyboard are let go.
   releaseAll() {
     for (const release of this.held.values()) this.queue(release, NO_CHARACTER);
     this.held.clear();
+    for (const button of this.sticky.values()) button.setAttribute('aria-pressed', 'false');
+    this.sticky.clear();
   }
 
   // A button: the PC's keys for it, pressed and let go, with Ctrl where it has one.
@@ -421,6 +662,36 @@ class Page {
     if (withCtrl) this.queue([CTRL], NO_CHARACTER);
     for (const [press, character] of codes) this.queue(press, character);
     if (withCtrl) this.queue([CTRL | RELEASE], NO_CHARACTER);
+  }
+
+  // An on-screen key: as the same key of the hardware keyboard, pressed and
+  // let go, with the on-screen Shift, Ctrl and Alt that are down; those go
+  // up after it. A modifier goes down, or up again if it was down.
+  tapKey([, code, key, shifted], button) {
+    const none = () => {};
+    const modifier = STICKY[code];
+    if (modifier) {
+      if (this.sticky.has(code)) {
+        this.sticky.delete(code);
+        button.setAttribute('aria-pressed', 'false');
+        this.keyUp({ code, key, preventDefault: none });
+      } else {
+        this.sticky.set(code, button);
+        button.setAttribute('aria-pressed', 'true');
+        this.pressKey({ code, key, preventDefault: none });
+      }
+      return;
+    }
+    const state = { shiftKey: false, ctrlKey: false, altKey: false };
+    for (const down of this.sticky.keys()) state[STICKY[down]] = true;
+    const event = { code, key: state.shiftKey && shifted ? shifted : key, ...state, preventDefault: none };
+    this.pressKey(event);
+    this.keyUp(event);
+    for (const [down, downButton] of this.sticky) {
+      downButton.setAttribute('aria-pressed', 'false');
+      this.keyUp({ code: down, preventDefault: none });
+    }
+    this.sticky.clear();
   }
 
   paste(text) {
@@ -445,8 +716,9 @@ class Page {
         scan = 0x0F;
         character = 9;
       } else {
+        // A character the PC lacks comes as a key the program refuses.
         character = this.characterCode(c);
-        if (character < 0) continue;
+        if (character === SILENT) continue;
         scan = c === ' ' ? 0x39 : 0;
         for (const [first, plain, shifted] of PASTE_ROWS) {
           const at = Math.max(plain.indexOf(c), shifted.indexOf(c));
@@ -459,6 +731,43 @@ class Page {
       this.queue([scan], character);
       this.queue([scan | RELEASE], NO_CHARACTER);
       typed++;
+    }
+  }
+
+  // What the system's on-screen keyboard (or a composition) enters into the
+  // text field: typed as keys, the field kept empty.
+  beforeInput(event) {
+    const none = () => {};
+    const key = (code, name) => {
+      this.pressKey({ code, key: name, preventDefault: none });
+      this.keyUp({ code, preventDefault: none });
+    };
+    switch (event.inputType) {
+      case 'insertText':
+      case 'insertReplacementText':
+      case 'insertFromPaste':
+      case 'insertFromDrop': {
+        const text = event.data ?? event.dataTransfer?.getData('text/plain') ?? '';
+        event.preventDefault();
+        this.paste(text);
+        break;
+      }
+      case 'insertLineBreak':
+      case 'insertParagraph':
+        event.preventDefault();
+        key('Enter', 'Enter');
+        break;
+      case 'deleteContentBackward':
+        event.preventDefault();
+        key('Backspace', 'Backspace');
+        break;
+      case 'deleteContentForward':
+        event.preventDefault();
+        key('Delete', 'Delete');
+        break;
+      default:
+        // A composition cannot be cancelled: its text is taken when it ends.
+        break;
     }
   }
 
@@ -482,23 +791,112 @@ class Page {
 
 let page = null;
 
+// The program's code: the served page compiles torvanex.wasm as it streams
+// in; a page opened from a file, which may fetch nothing, takes the inline
+// build (the same wasm inside a script), loaded only then.
+function programOptions() {
+  if (window.location.protocol !== 'file:') return Promise.resolve({ page });
+  if (window.torvanexWasm) return Promise.resolve({ page, wasmBinary: decodeGlyphs(window.torvanexWasm) });
+  return new Promise((done, fail) => {
+    const script = document.createElement('script');
+    script.src = 'torvanex-inline.js';
+    script.onload = () => done({ page, wasmBinary: decodeGlyphs(window.torvanexWasm) });
+    script.onerror = () => fail(new Error('torvanex-inline.js is missing'));
+    document.body.append(script);
+  });
+}
+
 function run() {
   page.reset();
   document.getElementById('end').hidden = true;
-  createTorvanex({ page }).catch((error) => {
+  programOptions().then((options) => createTorvanex(options)).catch((error) => {
     document.getElementById('end-text').textContent = `The program could not start: ${error}`;
     document.getElementById('end').hidden = false;
   });
 }
 
+// A button that does not take the keyboard from the screen when clicked
+// (a click gives the screen the keys); pressed from the keyboard it keeps
+// the focus, as any button does.
+function screenButton(button, press) {
+  button.addEventListener('mousedown', (event) => event.preventDefault());
+  button.addEventListener('click', (event) => {
+    page.audioContext();
+    press();
+    if (event.detail > 0) page.canvas.focus();
+  });
+}
+
+function buildPcKeys() {
+  const panel = document.getElementById('pc-keys');
+  const typeIn = document.getElementById('type-in');
+  for (const keys of PC_KEY_ROWS) {
+    const row = document.createElement('div');
+    for (const key of keys) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = key[0];
+      if (STICKY[key[1]]) button.setAttribute('aria-pressed', 'false');
+      if (WIDE_CAPS.has(key[0])) button.style.flexGrow = WIDE_CAPS.get(key[0]);
+      screenButton(button, () => page.tapKey(key, button));
+      row.append(button);
+    }
+    panel.insertBefore(row, typeIn.parentElement);
+  }
+  const toggle = document.getElementById('show-keys');
+  const show = (shown) => {
+    panel.hidden = !shown;
+    toggle.setAttribute('aria-expanded', String(shown));
+  };
+  toggle.addEventListener('click', () => show(panel.hidden));
+  // A touch screen without a keyboard gets them at once.
+  show(window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0);
+  typeIn.addEventListener('beforeinput', (event) => page.beforeInput(event));
+  typeIn.addEventListener('compositionend', () => {
+    page.paste(typeIn.value);
+    typeIn.value = '';
+  });
+  typeIn.addEventListener('input', () => {
+    if (!typeIn.matches(':focus') || typeIn.value === '') return;
+    page.paste(typeIn.value);
+    typeIn.value = '';
+  });
+}
+
+function copyText(text) {
+  if (navigator.clipboard && navigator.clipboard.writeText) {
+    return navigator.clipboard.writeText(text).catch(() => copyBySelection(text));
+  }
+  return Promise.resolve(copyBySelection(text));
+}
+
+// Where the clipboard's interface is refused: the text selected and copied.
+function copyBySelection(text) {
+  const field = document.createElement('textarea');
+  field.value = text;
+  field.className = 'unseen';
+  document.body.append(field);
+  field.select();
+  document.execCommand('copy');
+  field.remove();
+}
+
 function startTorvanex() {
   page = new Page(new URLSearchParams(window.location.search));
   const screen = page.canvas;
-  document.addEventListener('keydown', (event) => page.keyDown(event));
-  document.addEventListener('keyup', (event) => page.keyUp(event));
+  const typeIn = document.getElementById('type-in');
+  // The keys are the program's while the screen (or the field the system's
+  // keyboard types into) has the focus; elsewhere they are the page's.
+  for (const target of [screen, typeIn]) {
+    target.addEventListener('keydown', (event) => page.keyDown(event));
+    target.addEventListener('keyup', (event) => page.keyUp(event));
+    target.addEventListener('blur', () => page.releaseAll());
+  }
   window.addEventListener('blur', () => page.releaseAll());
   window.addEventListener('resize', () => page.fit());
+  page.watchRatio();
   document.addEventListener('paste', (event) => {
+    if (document.activeElement !== screen) return;
     event.preventDefault();
     page.paste(event.clipboardData.getData('text'));
   });
@@ -508,30 +906,33 @@ function startTorvanex() {
     'key-prtsc': () => page.pressKeys(true, [[[0xE0, 0x37], NO_CHARACTER], [[0xE0, 0xB7], NO_CHARACTER]]),
     'key-ctrl-t': () => page.pressKeys(true, [[[0x14], 't'.charCodeAt(0)], [[0x94], NO_CHARACTER]]),
   };
-  for (const [id, press] of Object.entries(buttons)) {
-    const button = document.getElementById(id);
-    // The keyboard stays with the screen.
-    button.addEventListener('mousedown', (event) => event.preventDefault());
-    button.addEventListener('click', () => {
-      page.audioContext();
-      press();
-      screen.focus();
-    });
-  }
+  for (const [id, press] of Object.entries(buttons)) screenButton(document.getElementById(id), press);
+  buildPcKeys();
+
+  const display = document.getElementById('display');
+  const leave = document.getElementById('leave-full-screen');
   document.getElementById('full-screen').addEventListener('click', () => {
-    const display = document.getElementById('display');
     if (!display.requestFullscreen) return;
     display.requestFullscreen().then(() => {
       // In full screen the browser can leave Ctrl-W, Ctrl-T, Ctrl-N to the page.
       if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock().catch(() => {});
-      page.fit();
+      screen.focus();
     }).catch(() => {});
   });
-  document.addEventListener('fullscreenchange', () => page.fit());
+  leave.addEventListener('click', () => document.exitFullscreen().catch(() => {}));
+  document.addEventListener('fullscreenchange', () => {
+    const full = page.fullScreen();
+    leave.hidden = !full;
+    for (const id of ['key-break', 'key-pause', 'key-prtsc', 'key-ctrl-t', 'full-screen', 'copy-text', 'show-keys']) {
+      document.getElementById(id).hidden = full;
+    }
+    page.fit();
+  });
   document.getElementById('run-again').addEventListener('click', () => {
     run();
     screen.focus();
   });
+  document.getElementById('copy-text').addEventListener('click', () => copyText(page.screenText()));
   document.getElementById('printer-save').addEventListener('click', () => {
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([page.printed], { type: 'text/plain' }));
@@ -539,13 +940,24 @@ function startTorvanex() {
     link.click();
     URL.revokeObjectURL(link.href);
   });
+  document.getElementById('printer-clear').addEventListener('click', () => page.clearPrinted());
   window.torvanex = {
     cells: () => page.cellRows(),
     state: () => page.runState,
     waits: () => page.waitCount,
     exitCode: () => page.exit,
     printer: () => page.printed,
+    text: () => page.screenText(),
   };
-  screen.focus();
   run();
+  // The keys typed while the scripts were on their way, in their order,
+  // before any that come now.
+  const early = window.torvanexEarlyKeys ?? [];
+  early.taken = true;
+  for (const event of early) {
+    const replay = { ...event, preventDefault: () => {} };
+    if (event.type === 'keydown') page.keyDown(replay);
+    else page.keyUp(replay);
+  }
+  early.length = 0;
 }

@@ -5,6 +5,10 @@
 set(TORVANEX_WEB_SITE ${CMAKE_SOURCE_DIR}/build-web CACHE PATH "where the site goes")
 set(TORVANEX_WEB_FONT /usr/share/consolefonts/default8x16.psf.gz CACHE FILEPATH "PSF font")
 set(TORVANEX_WEB_FONT_TOOL "" CACHE FILEPATH "the native web_font tool")
+set(TORVANEX_WEB_FONT_COPYRIGHT /usr/share/doc/console-data/copyright CACHE FILEPATH
+    "the font package's copyright file")
+set(TORVANEX_WEB_FONT_LICENCE /usr/share/common-licenses/GPL-2 CACHE FILEPATH
+    "the font's licence text")
 
 set(web ${CMAKE_SOURCE_DIR}/platform/web/browser)
 file(GLOB web_sources CONFIGURE_DEPENDS
@@ -24,6 +28,12 @@ target_link_options(torvanex_web PRIVATE -fexceptions
   -sMODULARIZE=1 -sEXPORT_NAME=createTorvanex -sENVIRONMENT=web
   -sASYNCIFY_STACK_SIZE=65536 -sFILESYSTEM=0 -sEXIT_RUNTIME=0
   -sINITIAL_MEMORY=4MB -sTOTAL_STACK=1MB)
+# The same wasm inside a script, for a page opened from a file, which may not
+# fetch it; the served page never loads it.
+add_custom_command(TARGET torvanex_web POST_BUILD
+  COMMAND sh -c "{ printf 'window.torvanexWasm = \"'; base64 -w0 torvanex.wasm; printf '\";\\n'; } > torvanex-inline.js"
+  WORKING_DIRECTORY ${TORVANEX_WEB_SITE}
+  VERBATIM)
 
 # The font, converted when the build runs (it is not part of the sources),
 # unpacked under its own name, which font.js names.
@@ -41,4 +51,16 @@ foreach(page_file index.html page.js)
     DEPENDS ${web}/${page_file})
   list(APPEND site_files ${TORVANEX_WEB_SITE}/${page_file})
 endforeach()
-add_custom_target(web_site ALL DEPENDS ${TORVANEX_WEB_SITE}/font.js ${site_files})
+# The licences the page's About names: the program's, and the font's with
+# where it comes from.
+add_custom_command(
+  OUTPUT ${TORVANEX_WEB_SITE}/licence.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/LICENSE ${TORVANEX_WEB_SITE}/licence.txt
+  DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
+add_custom_command(
+  OUTPUT ${TORVANEX_WEB_SITE}/font-licence.txt
+  COMMAND sh -c "{ printf '%s\\n\\n' \"The screen font: ${web_font_name} of Debian's console-data package, whose copyright file follows, then the GNU General Public License version 2.\"; cat '${TORVANEX_WEB_FONT_COPYRIGHT}'; printf '\\n'; cat '${TORVANEX_WEB_FONT_LICENCE}'; } > '${TORVANEX_WEB_SITE}/font-licence.txt'"
+  DEPENDS ${TORVANEX_WEB_FONT_COPYRIGHT} ${TORVANEX_WEB_FONT_LICENCE}
+  VERBATIM)
+add_custom_target(web_site ALL DEPENDS ${TORVANEX_WEB_SITE}/font.js ${site_files}
+  ${TORVANEX_WEB_SITE}/licence.txt ${TORVANEX_WEB_SITE}/font-licence.txt)
