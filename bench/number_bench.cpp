@@ -5,7 +5,9 @@
 // Every benchmark checks each value it computed against one computed before
 // the timing (g++ 12 can miscompile benchmark::DoNotOptimize on a double,
 // GCC bug 105519, so no result is handed to it).
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -126,6 +128,89 @@ void BM_ConvertRandom(benchmark::State& state, Converter converter) {
     run_conversion(state, converter, texts);
 }
 
+// What the conversion does once it has scanned a text: its first 18
+// significant digits as an 18-digit integer and the power of ten that scales
+// them, in the one arithmetic call. The scan is done before the timing, as
+// the conversion's own rules take it.
+struct ScannedText {
+    std::uint64_t digits;
+    int exponent;
+    bool negative;
+};
+
+ScannedText scanned(const std::string& text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (text[i] == '-' || text[i] == '+')
+        negative = text[i++] == '-';
+    std::string mantissa;
+    long before_point = -1;
+    for (; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.');
+         ++i) {
+        if (text[i] == '.')
+            before_point = static_cast<long>(mantissa.size());
+        else
+            mantissa += text[i];
+    }
+    if (before_point < 0)
+        before_point = static_cast<long>(mantissa.size());
+    int exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negative_exponent = false;
+        if (text[i] == '-' || text[i] == '+')
+            negative_exponent = text[i++] == '-';
+        for (; i < text.size(); ++i)
+            exponent = std::min(exponent * 10 + (text[i] - '0'), 32767);
+        exponent = negative_exponent ? -exponent : exponent;
+    }
+    const std::size_t leading = std::min(mantissa.find_first_not_of('0'), mantissa.size());
+    const std::string significant = mantissa.substr(leading, 18);
+    std::uint64_t digits = 0;
+    for (char c : significant)
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+    for (std::size_t d = significant.size(); d < 18; ++d)
+        digits *= 10;
+    const long scale = exponent + before_point - static_cast<long>(leading) - 18;
+    return {digits, static_cast<int>(std::clamp(scale, -346L, 314L)), negative};
+}
+
+void BM_ConvertScaling(benchmark::State& state, ArithmeticBackend backend) {
+    static const std::vector<std::string> texts = corpus_texts();
+    select_arithmetic_backend(backend);
+    run_state().interceptor = true;
+    std::vector<ScannedText> scans;
+    std::vector<std::uint64_t> expected;
+    for (const std::string& text : texts) {
+        scans.push_back(scanned(text));
+        const ScannedText& s = scans.back();
+        expected.push_back(
+            std::bit_cast<std::uint64_t>(decimal_to_double(s.digits, s.exponent, s.negative)));
+        // The scan above must be the conversion's own.
+        if (expected.back() !=
+                std::bit_cast<std::uint64_t>(convert(Converter::ours_software, text)) &&
+            s.digits != 0) {
+            state.SkipWithError(("another scan than the conversion's for " + text).c_str());
+            return;
+        }
+    }
+    std::size_t i = 0, wrong = 0;
+    for (auto _ : state) {
+        const ScannedText& s = scans[i];
+        wrong += std::bit_cast<std::uint64_t>(
+                     decimal_to_double(s.digits, s.exponent, s.negative)) != expected[i];
+        if (++i == scans.size())
+            i = 0;
+    }
+    if (wrong != 0)
+        state.SkipWithError("a value differed from its first computation");
+    state.SetItemsProcessed(state.iterations());
+    select_arithmetic_backend(ArithmeticBackend::hardware);
+    run_state().interceptor = false;
+}
+
+BENCHMARK_CAPTURE(BM_ConvertScaling, ours_hardware, ArithmeticBackend::hardware);
+BENCHMARK_CAPTURE(BM_ConvertScaling, ours_software, ArithmeticBackend::software);
 BENCHMARK_CAPTURE(BM_ConvertShort, ours_hardware, Converter::ours_hardware);
 BENCHMARK_CAPTURE(BM_ConvertShort, ours_software, Converter::ours_software);
 BENCHMARK_CAPTURE(BM_ConvertShort, strtod, Converter::strtod);

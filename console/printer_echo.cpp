@@ -1,7 +1,5 @@
 #include "console/printer_echo.h"
 
-#include <cerrno>
-
 #include "console/codes.h"
 #include "console/line_editor.h"
 #include "console/text_screen.h"
@@ -28,15 +26,11 @@ void send_to_printer(std::string_view bytes) {
         return;
     Host& host = *platform().host;
     host.watch_for_stop(stop_event_recorded);
-    const int failure = host.write_printer(bytes);
-    if (failure == Host::no_printer)
-        raise_error(device_io_error);
-    if (failure == Host::printer_stopped) {
-        poll_break();
-        raise_error(device_error_for_errno(EAGAIN));  // the stop was not the poll's to take
-    }
-    if (failure != 0)
-        raise_error(device_error_for_errno(failure));
+    const DeviceError failure = host.write_printer(bytes);
+    if (failure == DeviceError::printer_stopped)
+        poll_break();  // then a timeout: the stop was not the poll's to take
+    if (failure != DeviceError::none)
+        raise_error(device_error_id(failure));
 }
 
 void append_device_bytes(std::string& out, std::uint8_t code) {

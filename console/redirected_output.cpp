@@ -1,8 +1,6 @@
 #include "console/redirected_output.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "console/codes.h"
 #include "console/line_editor.h"
@@ -63,15 +61,15 @@ void write_out(const std::string& bytes) {
 // ends it quietly, as a filter ends; any other failure is reported as the
 // device error it is. That report goes to standard output too, which most
 // likely takes it no better, so its reason goes to standard error as well.
-[[noreturn]] void standard_output_failed(int error) {
-    if (error == EPIPE)
+[[noreturn]] void standard_output_failed(const DeviceFailure& failure) {
+    if (failure.error == DeviceError::reader_gone)
         end_on_lost_reader();
-    const MessageId id = device_error_for_errno(error);
+    const MessageId id = device_error_id(failure.error);
     const char* text = message_for(id).text;
     std::string reason = "torvanex: standard output: ";
     reason += text ? text : "Device I/O error";
     reason += " (";
-    reason += std::strerror(error);
+    reason += failure.reason;
     reason += ")\n";
     platform().host->write_stderr(reason);
     raise_error(id);
@@ -80,7 +78,7 @@ void write_out(const std::string& bytes) {
 }  // namespace
 
 void write_standard_output(std::string_view bytes) {
-    if (const int failure = platform().host->write_stdout(bytes); failure != 0)
+    if (const DeviceFailure failure = platform().host->write_stdout(bytes); failure.failed())
         standard_output_failed(failure);
 }
 

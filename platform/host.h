@@ -3,24 +3,47 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// One byte from standard input: 0..255, or the end of input, or an errno.
+// How a device failed, as the program reports it. Each backend maps its own
+// system's error codes onto these; the run time numbers them
+// (runtime/device_errors.h).
+enum class DeviceError : std::uint8_t {
+    none,
+    io,           // a failure without a name below: "Device I/O error"
+    permission,   // "Permission denied"
+    unavailable,  // "Device unavailable" (no such device, nobody at the other end)
+    disk_full,    // "Disk full" (or over a quota, or the file too large)
+    timeout,      // "Device timeout": a device that stayed not ready
+    reader_gone,  // standard output's reader went away (a pipe closed at its end)
+    // write_printer only: none is configured ("Device I/O error"); the printer
+    // took nothing for a while and a stop is waiting to be taken (the caller
+    // lets the Break poll act on it).
+    no_printer,
+    printer_stopped,
+};
+
+// A failed transfer: the device error, and the system's own words for it (for
+// a diagnostic on standard error; never null, may be empty).
+struct DeviceFailure {
+    DeviceError error = DeviceError::none;
+    const char* reason = "";
+    bool failed() const { return error != DeviceError::none; }
+};
+
+// One byte from standard input: 0..255, or the end of input, or a failure.
 struct InputByte {
-    int byte = -1;  // -1 when there is none
-    int error = 0;  // errno of a failed read; 0 at the end of input or on success
-    bool at_end() const { return byte < 0 && error == 0; }
+    int byte = -1;                          // -1 when there is none
+    DeviceError error = DeviceError::none;  // a failed read; none at the end and on success
+    bool at_end() const { return byte < 0 && error == DeviceError::none; }
 };
 
 class Host {
   public:
-    static constexpr int no_printer = -1;
-    // write_printer: the printer took nothing for a while and a stop is waiting
-    // to be taken; the caller lets the Break poll act on it.
-    static constexpr int printer_stopped = -2;
     // The exit code of a run whose standard output's reader went away: what a
     // shell shows for a process that SIGPIPE ended. A backend with signals
     // ends the process by SIGPIPE itself.
@@ -38,20 +61,19 @@ class Host {
     virtual bool stdin_is_console() = 0;
     virtual bool stdout_is_console() = 0;
 
-    // Writes bytes to standard output. Returns 0 or the errno of the failure
-    // (EPIPE: the reader went away; EBADF: standard output was closed).
-    virtual int write_stdout(std::string_view bytes) = 0;
+    // Writes bytes to standard output; says how it failed, if it did
+    // (reader_gone: the reader went away).
+    virtual DeviceFailure write_stdout(std::string_view bytes) = 0;
     // Writes bytes to standard error (diagnostics beyond the program's own
     // texts); a failed write is ignored.
     virtual void write_stderr(std::string_view) {}
     // Reads one byte from standard input, blocking.
     virtual InputByte read_stdin_byte() = 0;
 
-    // Appends bytes to the printer. Returns 0, the errno of the failure,
-    // no_printer when none is configured (which is error 57, not an errno's),
-    // or printer_stopped. A printer that is not ready is waited for a bounded
-    // time, then fails with EAGAIN.
-    virtual int write_printer(std::string_view bytes) = 0;
+    // Appends bytes to the printer; none, or how it failed (no_printer and
+    // printer_stopped included). A printer that is not ready is waited for a
+    // bounded time, then fails with timeout.
+    virtual DeviceError write_printer(std::string_view bytes) = 0;
     // What a printer that is not ready asks while it is waited for: whether a
     // stop waits to be taken (the console hands over the Break poll's record).
     void watch_for_stop(bool (*stop_pending)()) { stop_pending_ = stop_pending; }

@@ -1,27 +1,24 @@
 #include "runtime/device_errors.h"
 
-#include <cerrno>
+#include "runtime/message_table.h"
 
-MessageId device_error_for_errno(int error) {
+MessageId device_error_id(DeviceError error) {
     switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
+    case DeviceError::none:
+        return 0;
+    case DeviceError::permission:
         return permission_denied_error;
-    case ENXIO:
-    case ENODEV:
+    case DeviceError::unavailable:
         return device_unavailable_error;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
+    case DeviceError::disk_full:
         return disk_full_error;
-#if EWOULDBLOCK != EAGAIN
-    case EWOULDBLOCK:
-#endif
-    case EAGAIN:
-    case ETIMEDOUT:
+    case DeviceError::timeout:
+    case DeviceError::printer_stopped:
         return device_timeout_error;
-    default:
-        return device_io_error;
+    case DeviceError::io:
+    case DeviceError::reader_gone:
+    case DeviceError::no_printer:
+        break;
     }
+    return device_io_error;
 }

@@ -1,10 +1,10 @@
-// The numbered error a failed system call becomes, by its errno.
+// The numbered error a failed transfer becomes.
 #pragma once
 
+#include "platform/host.h"
 #include "runtime/run_state.h"
 
-// EACCES, EPERM, EROFS: 70 "Permission denied"; ENXIO, ENODEV: 68 "Device
-// unavailable"; ENOSPC, EDQUOT, EFBIG: 61 "Disk full"; EAGAIN, ETIMEDOUT (a
-// character device that stayed not ready): 24 "Device timeout"; EIO and
-// everything else: 57 "Device I/O error".
-MessageId device_error_for_errno(int error);
+// permission: 70 "Permission denied"; unavailable: 68 "Device unavailable";
+// disk_full: 61 "Disk full"; timeout and printer_stopped: 24 "Device
+// timeout"; io, reader_gone and no_printer: 57 "Device I/O error"; none: 0.
+MessageId device_error_id(DeviceError error);

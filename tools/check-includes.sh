@@ -9,7 +9,8 @@
 #
 # The core (calculator, console, runtime, arithmetic, the interfaces and the
 # shared PC code) names no interface of one system: its <...> includes are
-# the C++ standard library's alone, without <csignal>.
+# the C++ standard library's alone, without <csignal> and <cerrno> (the
+# system's error codes are each backend's to map: platform/host.h).
 #
 # Every folder that holds a source is checked; a folder without a rule here
 # fails the check, so that a new one gets its arrows before its first file.
@@ -33,7 +34,7 @@ allowed() {
     platform/pc) echo "$shared" ;;
     platform/posix) echo "$shared platform/posix" ;;
     platform/memory) echo "$shared platform/memory" ;;
-    platform/windows) echo "$shared platform/windows" ;;
+    platform/windows) echo "$shared platform/memory platform/windows" ;;
     platform/web) echo "$shared platform/memory platform/web" ;;
     platform/web/browser) echo "$shared platform/memory platform/web platform/web/browser" ;;
     esac
@@ -51,7 +52,7 @@ sources() {
 
 # A standard library header: a bare name, no extension and no folder.
 standard_header() {
-    [[ "$1" =~ ^[a-z_]+$ ]] && [ "$1" != csignal ]
+    [[ "$1" =~ ^[a-z_]+$ ]] && [ "$1" != csignal ] && [ "$1" != cerrno ]
 }
 
 wrong=0

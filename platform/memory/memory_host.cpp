@@ -1,29 +1,27 @@
 #include "platform/memory/memory_host.h"
 
-#include <cerrno>
-
-int MemoryHost::write_stdout(std::string_view bytes) {
-    if (stdout_error != 0)
-        return stdout_error;
+DeviceFailure MemoryHost::write_stdout(std::string_view bytes) {
+    if (stdout_failure.failed())
+        return stdout_failure;
     stdout_bytes.append(bytes);
-    return 0;
+    return {};
 }
 
 InputByte MemoryHost::read_stdin_byte() {
     if (stdin_position < stdin_bytes.size())
-        return InputByte{static_cast<unsigned char>(stdin_bytes[stdin_position++]), 0};
+        return InputByte{static_cast<unsigned char>(stdin_bytes[stdin_position++])};
     return InputByte{-1, stdin_error};
 }
 
-int MemoryHost::write_printer(std::string_view bytes) {
+DeviceError MemoryHost::write_printer(std::string_view bytes) {
     if (!has_printer)
-        return no_printer;
-    if (printer_error != 0)
+        return DeviceError::no_printer;
+    if (printer_error != DeviceError::none)
         return printer_error;
     if (printer_stuck)
-        return stop_pending() ? printer_stopped : EAGAIN;
+        return stop_pending() ? DeviceError::printer_stopped : DeviceError::timeout;
     printer_bytes.append(bytes);
-    return 0;
+    return DeviceError::none;
 }
 
 std::optional<std::string> MemoryHost::environment(const char* name) {

@@ -16,10 +16,10 @@ class MemoryHost : public Host {
   public:
     bool stdin_is_console() override { return !stdin_redirected; }
     bool stdout_is_console() override { return !stdout_redirected; }
-    int write_stdout(std::string_view bytes) override;
+    DeviceFailure write_stdout(std::string_view bytes) override;
     void write_stderr(std::string_view bytes) override { stderr_bytes.append(bytes); }
     InputByte read_stdin_byte() override;
-    int write_printer(std::string_view bytes) override;
+    DeviceError write_printer(std::string_view bytes) override;
     std::optional<std::string> environment(const char* name) override;
     void sleep_ms(int milliseconds) override { slept_ms += milliseconds; }
 
@@ -27,13 +27,13 @@ class MemoryHost : public Host {
     bool stdout_redirected = false;
     std::string stdin_bytes;  // what a redirected standard input holds
     std::size_t stdin_position = 0;
-    int stdin_error = 0;       // an errno the read fails with once the bytes are used up
-    std::string stdout_bytes;  // everything written to standard output
-    int stdout_error = 0;      // errno every write to standard output fails with
-    std::string stderr_bytes;  // everything written to standard error
+    DeviceError stdin_error = DeviceError::none;  // the read fails so once the bytes are used up
+    std::string stdout_bytes;                     // everything written to standard output
+    DeviceFailure stdout_failure;                 // every write to standard output fails so
+    std::string stderr_bytes;                     // everything written to standard error
     bool has_printer = true;
     std::string printer_bytes;
-    int printer_error = 0;  // errno every printer write fails with
+    DeviceError printer_error = DeviceError::none;  // every printer write fails so
     // The printer takes nothing: a write waits for it (until a stop is
     // pending) and then fails as the POSIX host's does.
     bool printer_stuck = false;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include <fcntl.h>
@@ -22,6 +23,34 @@ int write_fully(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return 0;
+}
+
+DeviceFailure device_failure_for_errno(int error) {
+    switch (error) {
+    case 0:
+        return {};
+    case EPIPE:
+        return {DeviceError::reader_gone, std::strerror(error)};
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return {DeviceError::permission, std::strerror(error)};
+    case ENXIO:
+    case ENODEV:
+        return {DeviceError::unavailable, std::strerror(error)};
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return {DeviceError::disk_full, std::strerror(error)};
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+    case EAGAIN:
+    case ETIMEDOUT:
+        return {DeviceError::timeout, std::strerror(error)};
+    default:
+        return {DeviceError::io, std::strerror(error)};
+    }
 }
 
 ClosedDescriptors reopen_closed_standard_descriptors() {
@@ -49,10 +78,10 @@ bool PosixHost::stdin_is_console() { return ::isatty(STDIN_FILENO) == 1; }
 
 bool PosixHost::stdout_is_console() { return ::isatty(STDOUT_FILENO) == 1; }
 
-int PosixHost::write_stdout(std::string_view bytes) {
+DeviceFailure PosixHost::write_stdout(std::string_view bytes) {
     if (stdout_closed_)
-        return EBADF;
-    return write_fully(STDOUT_FILENO, bytes);
+        return device_failure_for_errno(EBADF);
+    return device_failure_for_errno(write_fully(STDOUT_FILENO, bytes));
 }
 
 void PosixHost::write_stderr(std::string_view bytes) { (void)write_fully(STDERR_FILENO, bytes); }
@@ -62,19 +91,19 @@ InputByte PosixHost::read_stdin_byte() {
     for (;;) {
         const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
         if (got == 1)
-            return InputByte{byte, 0};
+            return InputByte{byte};
         if (got == 0)
-            return InputByte{-1, 0};
+            return InputByte{};
         if (errno != EINTR)
-            return InputByte{-1, errno};
+            return InputByte{-1, device_failure_for_errno(errno).error};
     }
 }
 
-int PosixHost::write_printer(std::string_view bytes) {
+DeviceError PosixHost::write_printer(std::string_view bytes) {
     if (printer_fd_ < 0) {
         const char* path = std::getenv("TORVANEX_PRINTER");
         if (!path)
-            return no_printer;
+            return DeviceError::no_printer;
         // O_NONBLOCK stays on: the writes wait in poll(), where a stop can
         // end the wait. O_NOCTTY: a terminal as printer is not ours to control.
         do
@@ -82,9 +111,12 @@ int PosixHost::write_printer(std::string_view bytes) {
                 path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
         while (printer_fd_ < 0 && errno == EINTR);
         if (printer_fd_ < 0)
-            return errno;
+            return device_failure_for_errno(errno).error;
     }
-    return write_to_printer(bytes);
+    const int failure = write_to_printer(bytes);
+    if (failure == stopped)
+        return DeviceError::printer_stopped;
+    return device_failure_for_errno(failure).error;
 }
 
 int PosixHost::write_to_printer(std::string_view bytes) {
@@ -108,7 +140,7 @@ int PosixHost::write_to_printer(std::string_view bytes) {
             return errno;
         for (;;) {
             if (stop_pending())
-                return printer_stopped;
+                return stopped;
             if (clock::now() - last_progress >= printer_patience_)
                 return EAGAIN;
             pollfd out{printer_fd_, POLLOUT, 0};

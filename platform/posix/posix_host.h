@@ -11,6 +11,13 @@
 // Writes every byte, retrying EINTR and short writes; 0 or the errno.
 int write_fully(int fd, std::string_view bytes);
 
+// The device error an errno stands for, with the system's words for it:
+// EPIPE the reader gone; EACCES, EPERM, EROFS permission; ENXIO, ENODEV
+// unavailable; ENOSPC, EDQUOT, EFBIG disk full; EAGAIN, ETIMEDOUT (a
+// character device that stayed not ready) timeout; every other errno io; 0
+// none.
+DeviceFailure device_failure_for_errno(int error);
+
 // Which of the standard descriptors were closed when the process started.
 struct ClosedDescriptors {
     bool input = false;
@@ -37,10 +44,10 @@ class PosixHost : public Host {
     bool stdout_is_console() override;
 
     // Retries short writes and EINTR; any other failure comes back as its
-    // errno (EPIPE included: SIGPIPE is ignored).
-    int write_stdout(std::string_view bytes) override;
+    // errno's device error (EPIPE included: SIGPIPE is ignored).
+    DeviceFailure write_stdout(std::string_view bytes) override;
     void write_stderr(std::string_view bytes) override;
-    // Retries EINTR; any other failure comes back as its errno.
+    // Retries EINTR; any other failure comes back as its errno's device error.
     InputByte read_stdin_byte() override;
 
     // The printer is the file TORVANEX_PRINTER names, opened for appending
@@ -48,8 +55,8 @@ class PosixHost : public Host {
     // is opened without blocking, so that a FIFO with no reader fails at once
     // (ENXIO) instead of waiting for one; a printer that takes no bytes is
     // waited for, at most printer_patience since it last took any, while no
-    // stop is pending. A failed open or write answers its errno.
-    int write_printer(std::string_view bytes) override;
+    // stop is pending. A failed open or write answers its errno's device error.
+    DeviceError write_printer(std::string_view bytes) override;
 
     // Long enough for a slow reader or a terminal held by its XOFF to catch
     // up; short enough that a printer that never will is reported soon.
@@ -66,7 +73,9 @@ class PosixHost : public Host {
     // that wrote into a closed pipe ends.
     [[noreturn]] void end_process(int exit_code) override;
 
-    // Writes to the non-blocking printer, waiting in poll() while it is full.
+    // Writes to the non-blocking printer, waiting in poll() while it is full:
+    // 0, an errno, or stopped.
+    static constexpr int stopped = -1;
     int write_to_printer(std::string_view bytes);
 
     int printer_fd_ = -1;

@@ -14,6 +14,11 @@ bool with_terminfo_entry(const std::string& term, const std::function<void()>& r
 // `char*` and others `const char*` (none writes through them).
 char* terminfo_name(const char* name);
 
+// Within with_terminfo_entry's `read`: the loaded entry's flag, and its
+// string capability (nullptr where it has none).
+bool terminfo_flag_of_entry(const char* capability);
+const char* terminfo_string_of_entry(const char* capability);
+
 // False when TERM is empty or unknown to the database, or the flag is absent.
 bool terminfo_flag(const std::string& term, const char* capability);
 // Whether the entry has a string capability; nullopt when TERM is empty or

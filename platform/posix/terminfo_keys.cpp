@@ -50,17 +50,12 @@ constexpr KeyCapability key_capabilities[] = {
 
 }  // namespace
 
-// term.h defines macros named like ordinary words (columns, lines, tab): it
-// comes after the table, and stays in this file.
-#include <curses.h>
-#include <term.h>
-
 std::vector<TerminfoKey> terminfo_keys(const std::string& term) {
     std::vector<TerminfoKey> keys;
     with_terminfo_entry(term, [&] {
         for (const KeyCapability& capability : key_capabilities) {
-            char* sequence = tigetstr(terminfo_name(capability.name));
-            if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1))
+            const char* sequence = terminfo_string_of_entry(capability.name);
+            if (sequence == nullptr)
                 continue;
             // Single bytes stay the control keys (and the erase key) they are.
             if (sequence[0] != '\x1b' || sequence[1] == '\0')

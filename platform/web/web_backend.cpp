@@ -18,16 +18,16 @@ void WebDisplay::present() {
     page_.show(shown_, shape.columns, shape.rows, cursor());
 }
 
-int WebHost::write_stdout(std::string_view bytes) {
+DeviceFailure WebHost::write_stdout(std::string_view bytes) {
     DisplayTeletype teletype(display_, 1, display_.mode().rows);
     teletype.write(bytes);
     teletype.finish();
-    return 0;
+    return {};
 }
 
-int WebHost::write_printer(std::string_view bytes) {
+DeviceError WebHost::write_printer(std::string_view bytes) {
     page_.print(bytes);
-    return 0;
+    return DeviceError::none;
 }
 
 std::optional<std::string> WebHost::environment(const char* name) {

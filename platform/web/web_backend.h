@@ -50,12 +50,12 @@ class WebHost : public Host {
     bool stdout_is_console() override { return true; }
     // Before the console has the display (the NO87 text, a start-up failure)
     // the bytes go into the cells as the PC's teletype puts them there.
-    int write_stdout(std::string_view bytes) override;
+    DeviceFailure write_stdout(std::string_view bytes) override;
     // Diagnostics go where standard output goes: the page has no other place.
     void write_stderr(std::string_view bytes) override { (void)write_stdout(bytes); }
     // The keyboard is the input: there is no standard input to read.
     InputByte read_stdin_byte() override { return {}; }
-    int write_printer(std::string_view bytes) override;
+    DeviceError write_printer(std::string_view bytes) override;
     std::optional<std::string> environment(const char* name) override;
     void sleep_ms(int milliseconds) override { page_.sleep_ms(milliseconds); }
 

@@ -109,10 +109,12 @@ TEST_F(RedirectedInput, CharactersStillPendingAtTheEndOfInputAreNotEntered) {
     EXPECT_EQ(display.row_text(4).substr(0, 4), "ab  ");
 }
 
-TEST_F(RedirectedInput, AFailedReadIsTheDeviceErrorOfItsErrno) {
+TEST_F(RedirectedInput, AFailedReadIsItsDeviceError) {
     for (const auto& [error, expected] :
-         std::vector<std::pair<int, MessageId>>{{EIO, 57}, {EACCES, 70}, {ENXIO, 68}}) {
-        SCOPED_TRACE(error);
+         std::vector<std::pair<DeviceError, MessageId>>{{DeviceError::io, 57},
+                                                        {DeviceError::permission, 70},
+                                                        {DeviceError::unavailable, 68}}) {
+        SCOPED_TRACE(static_cast<int>(error));
         reset_all_records();
         redirect_stdin("ab");
         host.stdin_position = 0;

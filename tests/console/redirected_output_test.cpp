@@ -86,34 +86,40 @@ TEST_F(RedirectedOutput, AVeryLongLineKeepsTheCounterAtItsTop) {
 
 struct OutputFailure {
     const char* rule;
-    int error;
+    DeviceFailure failure;
     MessageId raised;
-    const char* reason;  // the start of the line on standard error
+    const char* reason;  // the line on standard error
 };
 const OutputFailure output_failures[] = {
-    {"a full disk", ENOSPC, 61, "torvanex: standard output: Disk full ("},
-    {"over the quota", EDQUOT, 61, "torvanex: standard output: Disk full ("},
-    {"standard output closed", EBADF, device_io_error,
-     "torvanex: standard output: Device I/O error ("},
-    {"an I/O error", EIO, device_io_error, "torvanex: standard output: Device I/O error ("},
+    {"a full disk",
+     {DeviceError::disk_full, "No space left on device"},
+     61,
+     "torvanex: standard output: Disk full (No space left on device)\n"},
+    {"standard output closed",
+     {DeviceError::io, "Bad file descriptor"},
+     device_io_error,
+     "torvanex: standard output: Device I/O error (Bad file descriptor)\n"},
+    {"permission denied",
+     {DeviceError::permission, "Permission denied"},
+     70,
+     "torvanex: standard output: Permission denied (Permission denied)\n"},
 };
 
 // The transcript is lost: the run must not go on as if it were written.
 TEST_F(RedirectedOutput, AFailedWriteRaisesItsDeviceErrorAndSaysWhyOnStandardError) {
     for (const OutputFailure& c : output_failures) {
         SCOPED_TRACE(c.rule);
-        host.stdout_error = c.error;
+        host.stdout_failure = c.failure;
         for (const auto& write : {+[] { print_text("ab", false); }, +[] { beep(); }}) {
             host.stderr_bytes.clear();
             EXPECT_EQ(error_raised_by(write), c.raised);
-            EXPECT_TRUE(host.stderr_bytes.starts_with(c.reason)) << host.stderr_bytes;
-            EXPECT_TRUE(host.stderr_bytes.ends_with(")\n")) << host.stderr_bytes;
+            EXPECT_EQ(host.stderr_bytes, c.reason);
         }
     }
 }
 
 TEST_F(RedirectedOutput, AReaderThatWentAwayEndsTheRunQuietly) {
-    host.stdout_error = EPIPE;
+    host.stdout_failure = {DeviceError::reader_gone, "Broken pipe"};
     EXPECT_EQ(exit_code_of([] { print_text("ab", true); }), Host::lost_reader_exit);
     EXPECT_EQ(host.stderr_bytes, "");
     EXPECT_EQ(run_state().error, 0);
@@ -202,16 +208,16 @@ TEST_F(RedirectedOutput, ThePrinterGetsOnlyTheCopyOfAnAcceptedLine) {
 struct PrinterFailure {
     const char* rule;
     bool has_printer;
-    int error;
+    DeviceError error;
     MessageId raised;
 };
 constexpr PrinterFailure printer_failures[] = {
-    {"no printer", false, 0, device_io_error},
-    {"an I/O error", true, EIO, device_io_error},
-    {"permission denied", true, EACCES, 70},
-    {"no such device", true, ENXIO, 68},
-    {"a device that stayed not ready", true, EAGAIN, 24},
-    {"a full disk", true, ENOSPC, 61},
+    {"no printer", false, DeviceError::none, device_io_error},
+    {"an I/O error", true, DeviceError::io, device_io_error},
+    {"permission denied", true, DeviceError::permission, 70},
+    {"no such device", true, DeviceError::unavailable, 68},
+    {"a device that stayed not ready", true, DeviceError::timeout, 24},
+    {"a full disk", true, DeviceError::disk_full, 61},
 };
 
 TEST_F(Screen, AFailedPrinterWriteRaisesItsDeviceError) {

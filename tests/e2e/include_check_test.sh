@@ -46,6 +46,7 @@ fail|runtime/a.cpp|#include <unistd.h>
 fail|console/a.cpp|#include <sys/types.h>
 fail|arithmetic/a.cpp|#include <windows.h>
 fail|platform/a.h|#include <csignal>
+fail|runtime/a.cpp|#include <cerrno>
 fail|platform/pc/a.cpp|#include <termios.h>
 fail|platform/newos/a.cpp|#include "platform/platform.h"
 fail|newfolder/a.cpp|#include <vector>

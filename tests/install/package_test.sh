@@ -27,7 +27,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$architecture" ] || fail "Architecture: $(field Architecture)"
 [ "$(field Section)" = math ] || fail "Section: $(field Section)"
-# Computed from the binary: the C library and the terminfo library at least.
+# The C library computed from the binary; the terminfo library, which the
+# program opens itself when it has a terminal, declared.
 for library in libc6 libtinfo6; do
     field Depends | grep -q "$library" || fail "Depends lacks $library: $(field Depends)"
 done
@@ -43,6 +44,9 @@ status=$?
 printf '\r27\r\r' | "$build/torvanex" > "$work/built.out" 2>&1
 [ "$status" -eq 0 ] || fail "unpacked run: exit code $status"
 cmp "$work/unpacked.out" "$work/built.out" || fail "the unpacked program's transcript differs from the built one's"
+# A run without a terminal asks terminfo nothing, and does not load it.
+printf '\r27\r\r' | LD_DEBUG=libs "$program" 2>&1 >/dev/null | grep -q 'libtinfo' &&
+    fail "a redirected run loads the terminfo library"
 zcat "$work/root/usr/share/man/man1/torvanex.1.gz" | head -n 5 | grep -q "\"torvanex $version\"" ||
     fail "the packaged manual page is not for $version"
 zcat "$work/root/usr/share/doc/torvanex/changelog.gz" | head -n 1 | grep -q "^torvanex ($version) " ||

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,8 +14,6 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-
-#include "runtime/device_errors.h"
 
 namespace {
 
@@ -58,13 +57,44 @@ TEST(PosixHost, ReadsStandardInputByteByByteToItsEnd) {
     EXPECT_TRUE(host.read_stdin_byte().at_end());
 }
 
-TEST(PosixHost, AFailedReadAnswersItsErrno) {
+TEST(PosixHost, AFailedReadAnswersItsErrnosDeviceError) {
     StandardInputFrom input(::open("/", O_RDONLY | O_DIRECTORY));
     PosixHost host;
     const InputByte read = host.read_stdin_byte();
     EXPECT_FALSE(read.at_end());
-    EXPECT_EQ(read.error, EISDIR);
-    EXPECT_EQ(device_error_for_errno(read.error), device_io_error);
+    EXPECT_EQ(read.error, DeviceError::io);  // EISDIR
+}
+
+TEST(PosixHost, MapsEachErrnoToItsDeviceErrorWithTheSystemsWords) {
+    struct Case {
+        int error;
+        DeviceError device_error;
+    };
+    const Case cases[] = {
+        {EPIPE, DeviceError::reader_gone},
+        {EACCES, DeviceError::permission},
+        {EPERM, DeviceError::permission},
+        {EROFS, DeviceError::permission},
+        {ENXIO, DeviceError::unavailable},
+        {ENODEV, DeviceError::unavailable},
+        {ENOSPC, DeviceError::disk_full},
+        {EDQUOT, DeviceError::disk_full},
+        {EFBIG, DeviceError::disk_full},
+        {EAGAIN, DeviceError::timeout},
+        {EWOULDBLOCK, DeviceError::timeout},
+        {ETIMEDOUT, DeviceError::timeout},
+        {EIO, DeviceError::io},
+        {EISDIR, DeviceError::io},
+        {EBADF, DeviceError::io},
+        {ENOENT, DeviceError::io},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        const DeviceFailure failure = device_failure_for_errno(c.error);
+        EXPECT_EQ(failure.error, c.device_error);
+        EXPECT_STREQ(failure.reason, std::strerror(c.error));
+    }
+    EXPECT_FALSE(device_failure_for_errno(0).failed());
 }
 
 class Printer : public ::testing::Test {
@@ -75,7 +105,7 @@ class Printer : public ::testing::Test {
 TEST_F(Printer, IsNoneWhenTheVariableIsUnset) {
     ::unsetenv("TORVANEX_PRINTER");
     PosixHost host;
-    EXPECT_EQ(host.write_printer("x"), Host::no_printer);
+    EXPECT_EQ(host.write_printer("x"), DeviceError::no_printer);
 }
 
 TEST_F(Printer, AppendsToTheFileItNames) {
@@ -84,8 +114,8 @@ TEST_F(Printer, AppendsToTheFileItNames) {
     ::setenv("TORVANEX_PRINTER", path.c_str(), 1);
     {
         PosixHost host;
-        EXPECT_EQ(host.write_printer("27\r\n"), 0);
-        EXPECT_EQ(host.write_printer("x"), 0);
+        EXPECT_EQ(host.write_printer("27\r\n"), DeviceError::none);
+        EXPECT_EQ(host.write_printer("x"), DeviceError::none);
     }
     EXPECT_EQ(contents_of(path), "before\n27\r\nx");
     std::remove(path.c_str());
@@ -97,20 +127,20 @@ TEST_F(Printer, OpensOnlyAtTheFirstEchoedByte) {
     ::setenv("TORVANEX_PRINTER", path.c_str(), 1);
     PosixHost host;
     EXPECT_NE(::access(path.c_str(), F_OK), 0);
-    EXPECT_EQ(host.write_printer("a"), 0);
+    EXPECT_EQ(host.write_printer("a"), DeviceError::none);
     EXPECT_EQ(contents_of(path), "a");
     std::remove(path.c_str());
 }
 
-TEST_F(Printer, AFailedOpenOrWriteAnswersItsErrno) {
+TEST_F(Printer, AFailedOpenOrWriteAnswersItsErrnosDeviceError) {
     struct Case {
         const char* path;
-        int error;
+        DeviceError error;
     };
     const Case cases[] = {
-        {"/nonexistent-folder/printer", ENOENT},
-        {"/", EISDIR},
-        {"/dev/full", ENOSPC},
+        {"/nonexistent-folder/printer", DeviceError::io},  // ENOENT
+        {"/", DeviceError::io},                            // EISDIR
+        {"/dev/full", DeviceError::disk_full},             // ENOSPC
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -128,8 +158,7 @@ TEST_F(Printer, AFifoWithNoReaderIsUnavailableAtOnce) {
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     ::setenv("TORVANEX_PRINTER", path.c_str(), 1);
     PosixHost host;
-    EXPECT_EQ(host.write_printer("x"), ENXIO);
-    EXPECT_EQ(device_error_for_errno(ENXIO), 68);
+    EXPECT_EQ(host.write_printer("x"), DeviceError::unavailable);  // ENXIO
     std::remove(path.c_str());
 }
 
@@ -146,10 +175,9 @@ TEST_F(Printer, AFullFifoIsWaitedForUntilItsPatienceEndsOrAStopIsPending) {
     host.set_printer_patience(std::chrono::milliseconds{100});
     host.watch_for_stop([] { return stop_is_pending; });
     const std::string more_than_a_pipe_holds(1 << 20, 'x');
-    EXPECT_EQ(host.write_printer(more_than_a_pipe_holds), EAGAIN);
-    EXPECT_EQ(device_error_for_errno(EAGAIN), 24);
+    EXPECT_EQ(host.write_printer(more_than_a_pipe_holds), DeviceError::timeout);
     stop_is_pending = true;
-    EXPECT_EQ(host.write_printer(more_than_a_pipe_holds), Host::printer_stopped);
+    EXPECT_EQ(host.write_printer(more_than_a_pipe_holds), DeviceError::printer_stopped);
     stop_is_pending = false;
     ::close(reader);
     std::remove(path.c_str());
@@ -174,7 +202,9 @@ TEST(PosixHostDeathTest, ClosedStandardDescriptorsAreReopenedAndAClosedOutputFai
             int pipe_ends[2];
             const bool numbers_kept = ::pipe(pipe_ends) == 0 && pipe_ends[0] > 2;
             PosixHost host(closed);
-            const bool output_fails = host.write_stdout("lost") == EBADF;
+            const DeviceFailure lost = host.write_stdout("lost");
+            const bool output_fails =
+                lost.error == DeviceError::io && std::string(lost.reason) == std::strerror(EBADF);
             const bool input_ends = host.read_stdin_byte().at_end();
             host.exit_process(closed.input && closed.output && !closed.error && numbers_kept &&
                                       output_fails && input_ends

@@ -68,7 +68,7 @@ TEST(WebBackend, TheHostGivesNo87ThePrinterAndTheEndToThePage) {
     WebHost host(page, display, std::string("  soft"));
     EXPECT_EQ(host.environment("NO87"), std::optional<std::string>("  soft"));
     EXPECT_EQ(host.environment("HOME"), std::nullopt);
-    EXPECT_EQ(host.write_printer("27\r\n"), 0);
+    EXPECT_EQ(host.write_printer("27\r\n"), DeviceError::none);
     EXPECT_EQ(page.printed, "27\r\n");
     host.sleep_ms(100);
     EXPECT_EQ(page.slept, 100);

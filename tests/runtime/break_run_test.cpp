@@ -235,13 +235,13 @@ TEST_F(WholeRun, APressedTwiceAltPSwitchesTheEchoOffAgain) {
 TEST_F(WholeRun, AFailingPrinterEndsTheRunWithTheReportOfItsError) {
     struct Case {
         bool has_printer;
-        int error;
+        DeviceError error;
         std::string message;
     };
     const Case cases[] = {
-        {false, 0, "Device I/O error"},
-        {true, EACCES, "Permission denied"},
-        {true, ENOSPC, "Disk full"},
+        {false, DeviceError::none, "Device I/O error"},
+        {true, DeviceError::permission, "Permission denied"},
+        {true, DeviceError::disk_full, "Disk full"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -6,8 +6,6 @@
 #include "tests/support/both_backends.h"
 #include "tests/support/memory_platform.h"
 
-#include <cerrno>
-
 namespace {
 
 TEST(FloatingPointException, MapsEachCodeOfTheTable) {
@@ -102,17 +100,25 @@ TEST_F(Faults, TheCheckPointRaisesWhatTheArithmeticMarked) {
     }
 }
 
-TEST(DeviceErrors, MapsErrnoToTheirErrors) {
+TEST(DeviceErrors, NumberEachDeviceError) {
     struct Case {
-        int error;
+        DeviceError error;
         MessageId id;
     };
-    const Case cases[] = {{EACCES, 70}, {EPERM, 70},  {EROFS, 70}, {ENXIO, 68},  {ENODEV, 68},
-                          {ENOSPC, 61}, {EDQUOT, 61}, {EFBIG, 61}, {EAGAIN, 24}, {ETIMEDOUT, 24},
-                          {EIO, 57},    {EISDIR, 57}, {EBADF, 57}, {0, 57}};
+    const Case cases[] = {
+        {DeviceError::none, 0},
+        {DeviceError::io, 57},
+        {DeviceError::permission, 70},
+        {DeviceError::unavailable, 68},
+        {DeviceError::disk_full, 61},
+        {DeviceError::timeout, 24},
+        {DeviceError::reader_gone, 57},
+        {DeviceError::no_printer, 57},
+        {DeviceError::printer_stopped, 24},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.error);
-        EXPECT_EQ(device_error_for_errno(c.error), c.id);
+        SCOPED_TRACE(static_cast<int>(c.error));
+        EXPECT_EQ(device_error_id(c.error), c.id);
     }
 }
 
