@@ -60,9 +60,15 @@ void step_back(int count) {
 
 // Makes an owed wrap happen now, so that the cursor shows at column 1 of the
 // next row (scrolling the window from its last row) rather than past the edge.
+// The wrap is the display's alone: the copy of an accepted line that is
+// being written takes no byte of it, or the printer would get a blank the
+// line does not hold.
 void wrap_step() {
+    const bool copying = echo.line_copy;
+    echo.line_copy = false;
     echo_byte(editor.cursor < editor.length ? editor.text[editor.cursor] : ' ');
     step_back(1);
+    echo.line_copy = copying;
 }
 
 // Brings the screen up to date after a change, from redraw_from on.

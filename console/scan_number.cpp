@@ -72,12 +72,13 @@ class LineReader {
 
     // The character at the position, or 0 at the end of the line.
     std::uint8_t peek() const { return at_ != end_ ? static_cast<std::uint8_t>(*at_) : 0; }
+    // For the loops of a number, which stop at the end before they look.
+    bool at_end() const { return at_ == end_; }
+    std::uint8_t current() const { return static_cast<std::uint8_t>(*at_); }
     bool is(std::uint8_t character_class) const {
         return (character_classes[peek()] & character_class) != 0;
     }
     void advance(std::size_t count = 1) { at_ += count; }
-    const char* here() const { return at_; }
-    std::size_t remaining() const { return static_cast<std::size_t>(end_ - at_); }
     std::size_t position() const { return static_cast<std::size_t>(at_ - start_); }
 
     void skip(std::uint8_t character_class) {
@@ -107,56 +108,56 @@ struct DecimalNumber {
     bool written_as_integer = true;
 };
 
-// Sign, mantissa with at most one point, "D" or "E" exponent; blanks, tabs,
-// line feeds and carriage returns are passed over anywhere inside. Leaves
-// the reader after the number and the blanks that follow it (each loop
-// stops only at the end or at a character that is not passed over).
-DecimalNumber read_decimal(LineReader& in) {
-    const char* at = in.here();
-    const char* const end = at + in.remaining();
-    auto is_inner = [](char c) {
-        return (character_classes[static_cast<std::uint8_t>(c)] & inner_class) != 0;
-    };
-    auto skip_inner = [&] {
-        while (at != end && is_inner(*at))
-            ++at;
-    };
-    auto next_is = [&](char c) { return at != end && *at == c; };
-    auto next_is_letter = [&](char c) { return at != end && (*at | 0x20) == (c | 0x20); };
+bool is_inner(std::uint8_t c) { return (character_classes[c] & inner_class) != 0; }
 
-    DecimalNumber number;
-    skip_inner();
-    if (next_is('+') || next_is('-'))
-        number.negative = *at++ == '-';
+// The digit a character stands for, or 10 and above for any other character.
+unsigned digit_value(std::uint8_t c) { return static_cast<unsigned>(c) - '0'; }
 
-    // The mantissa: first the zeros before the first significant digit, which
-    // only count, then the digits from there on; from the 19th significant
-    // digit on, digits only count.
+// Each phase of a decimal number passes over blanks, tabs, line feeds and
+// carriage returns wherever they stand, and stops at the end of the line or
+// at the first character it cannot take (a zero byte is none it takes).
+
+// The sign: an optional "+" or "-". Returns whether it was a minus. Inlined
+// into both its callers, so that the reader never leaves the registers.
+[[gnu::always_inline]] inline bool read_sign(LineReader& in) {
+    in.skip(inner_class);
+    const std::uint8_t c = in.peek();
+    if (c != '+' && c != '-')
+        return false;
+    in.advance();
+    return c == '-';
+}
+
+// The mantissa: digits with at most one point. The zeros before the first
+// significant digit only count; of the digits from there on the first 18 are
+// kept and the rest only count.
+void read_mantissa(LineReader& in, DecimalNumber& number) {
     std::int64_t leading_zeros = 0;
     std::int64_t at_point = -1;  // the digits before the point, -1 until it comes
-    for (; at != end; ++at) {
-        if (*at == '0')
+    for (; !in.at_end(); in.advance()) {
+        const std::uint8_t c = in.current();
+        if (c == '0')
             ++leading_zeros;
-        else if (*at == '.' && at_point < 0)
+        else if (c == '.' && at_point < 0)
             at_point = leading_zeros;
-        else if (!is_inner(*at))
+        else if (!is_inner(c))
             break;
     }
     std::uint64_t digits = 0;
     int taken = 0;             // the significant digits in digits
     std::int64_t dropped = 0;  // the significant digits past the 18th
-    for (; at != end; ++at) {
-        unsigned digit = static_cast<unsigned char>(*at - '0');
-        if (digit < 10) {
+    for (; !in.at_end(); in.advance()) {
+        const std::uint8_t c = in.current();
+        if (const unsigned digit = digit_value(c); digit < 10) {
             if (taken < held_digits) {
                 digits = digits * 10 + digit;
                 ++taken;
             } else {
                 ++dropped;
             }
-        } else if (*at == '.' && at_point < 0) {
+        } else if (c == '.' && at_point < 0) {
             at_point = leading_zeros + taken + dropped;
-        } else if (!is_inner(*at)) {
+        } else if (!is_inner(c)) {
             break;
         }
     }
@@ -164,25 +165,38 @@ DecimalNumber read_decimal(LineReader& in) {
     number.digit_count = taken;
     number.point_place = at_point < 0 ? taken + dropped : at_point - leading_zeros;
     number.written_as_integer = at_point < 0 && dropped == 0;
+}
 
-    if (next_is_letter('D') || next_is_letter('E')) {
-        number.written_as_integer = false;
-        ++at;
-        skip_inner();
-        bool negative_exponent = false;
-        if (next_is('+') || next_is('-'))
-            negative_exponent = *at++ == '-';
-        int exponent = 0;
-        for (; at != end; ++at) {
-            unsigned digit = static_cast<unsigned char>(*at - '0');
-            if (digit < 10)
-                exponent = std::min(exponent * 10 + static_cast<int>(digit), exponent_cap);
-            else if (!is_inner(*at))
-                break;
-        }
-        number.exponent = negative_exponent ? -exponent : exponent;
+// The exponent: "D" or "E" in either case, an optional sign, digits; its
+// value stops growing at 32767, and no digit at all is exponent 0.
+void read_exponent(LineReader& in, DecimalNumber& number) {
+    const std::uint8_t letter = in.peek() | 0x20;
+    if (letter != 'd' && letter != 'e')
+        return;
+    number.written_as_integer = false;
+    in.advance();
+    const bool negative = read_sign(in);
+    int exponent = 0;
+    for (; !in.at_end(); in.advance()) {
+        const std::uint8_t c = in.current();
+        if (const unsigned digit = digit_value(c); digit < 10)
+            exponent = std::min(exponent * 10 + static_cast<int>(digit), exponent_cap);
+        else if (!is_inner(c))
+            break;
     }
-    in.advance(static_cast<std::size_t>(at - in.here()));
+    number.exponent = negative ? -exponent : exponent;
+}
+
+// Sign, mantissa, exponent. Leaves the reader after the number and the
+// blanks that follow it. The phases read a copy of the reader, which stays in
+// registers.
+DecimalNumber read_decimal(LineReader& in) {
+    LineReader reader = in;
+    DecimalNumber number;
+    number.negative = read_sign(reader);
+    read_mantissa(reader, number);
+    read_exponent(reader, number);
+    in = reader;
     return number;
 }
 

@@ -346,3 +346,17 @@ TEST_F(Editor, TheWaitSleepsAndBringsTheDisplayUpToDate) {
 }
 
 }  // namespace
+
+// The copy of the accepted line that Enter writes out once more is the line
+// and nothing else, where the line ends in the last column too: the wrap the
+// cursor takes there is the display's.
+TEST_F(Editor, ThePrinterCopyIsTheAcceptedLineAlone) {
+    for (const int start_column : {1, 75, 79}) {
+        SCOPED_TRACE(start_column);
+        host.printer_bytes.clear();
+        text_screen().printer_echo = true;
+        set_position(1, start_column);
+        ASSERT_TRUE(edit({typed("ab"), pressed(enter_key)}));
+        EXPECT_EQ(host.printer_bytes, "ab");
+    }
+}

@@ -1,6 +1,8 @@
 // Any bytes as a typed line: the scan answers with a value, an intercepted
-// error or a terminator, never a crash, and both arithmetic backends give the
-// same answer and the same printed text.
+// error or a terminator, never a crash; both arithmetic backends give the
+// same answer and the same printed text; and the answer (value to the bit,
+// error, end and terminator) is the independent model's (number_model.h),
+// which a fault shared by the backends cannot pass.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include "console/format_double.h"
 #include "console/scan_number.h"
 #include "runtime/raise_error.h"
+#include "tests/fuzz/number_model.h"
 
 namespace {
 
@@ -41,6 +44,15 @@ Answer scan(std::string_view line, ArithmeticBackend backend) {
 
 }  // namespace
 
+// The model's own anchors, from the conversion's rules: not the nearest
+// double for 0.01207, and the 18th digit counted.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (model_scan_double("0.01207", 0).bits != 0x3F88B827FA1A0CF1 ||
+        model_scan_double("100000000000000009", 0).bits != 0x4376345785D8A001)
+        std::abort();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     run_state().interceptor = true;
     std::string_view line(reinterpret_cast<const char*>(data), size);
@@ -55,6 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         hardware.error != type_mismatch_error)
         std::abort();
     if (!hardware.refused && hardware.end > size)
+        std::abort();
+    const ModelAnswer model = model_scan_double(line, 0);
+    if (model.refused != hardware.refused)
+        std::abort();
+    if (model.refused && model.error != hardware.error)
+        std::abort();
+    if (!model.refused && (model.bits != hardware.bits || model.end != hardware.end ||
+                           model.terminator != hardware.terminator))
         std::abort();
     return 0;
 }
