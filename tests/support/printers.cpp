@@ -19,54 +19,6 @@ std::string hex(unsigned value, int digits) {
     return text;
 }
 
-const char* name_of(EditCode code) {
-    switch (code) {
-    case EditCode::word_left:
-        return "word_left";
-    case EditCode::stop:
-        return "stop";
-    case EditCode::erase_to_end:
-        return "erase_to_end";
-    case EditCode::word_right:
-        return "word_right";
-    case EditCode::bell:
-        return "bell";
-    case EditCode::backspace:
-        return "backspace";
-    case EditCode::tab:
-        return "tab";
-    case EditCode::no_op:
-        return "no_op";
-    case EditCode::home:
-        return "home";
-    case EditCode::clear:
-        return "clear";
-    case EditCode::enter:
-        return "enter";
-    case EditCode::end:
-        return "end";
-    case EditCode::insert_mode:
-        return "insert_mode";
-    case EditCode::key_labels:
-        return "key_labels";
-    case EditCode::erase_line:
-        return "erase_line";
-    case EditCode::page_down:
-        return "page_down";
-    case EditCode::right:
-        return "right";
-    case EditCode::left:
-        return "left";
-    case EditCode::up:
-        return "up";
-    case EditCode::down:
-        return "down";
-    case EditCode::delete_at:
-        return "delete_at";
-    }
-    return nullptr;
-}
-
 const char* name_of(ControlCode code) {
     switch (code) {
     case ControlCode::bell:
@@ -155,7 +107,10 @@ void PrintTo(const TextAttribute& attribute, std::ostream* out) {
     *out << "TextAttribute{0x" << hex(attribute.value, 2) << "}";
 }
 
-void PrintTo(EditCode code, std::ostream* out) { print_code(code, out); }
+// By number only: a new edit code needs no row here (console/codes.h names it).
+void PrintTo(EditCode code, std::ostream* out) {
+    *out << "edit code " << static_cast<unsigned>(code);
+}
 
 void PrintTo(ControlCode code, std::ostream* out) { print_code(code, out); }
 
