@@ -28,6 +28,8 @@ stage "wine prefix"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot --init >"$dir/wineboot.log" 2>&1 ||
         { cat "$dir/wineboot.log"; echo "test.sh: wineboot failed" >&2; exit 1; }
+    # Its server lingers a moment: the stage's own starts once it has gone.
+    wineserver -w
 fi
 # One server for every program of the stage: each start of wine then costs
 # a fraction of a second instead of the server's own start.
