@@ -36,7 +36,7 @@ deps:
 
 ## make deps-test     the packages of every test stage
 deps-test:
-	@$(INSTALL_DEPS) build test bench cross web browser
+	@$(INSTALL_DEPS) build test bench cross web browser windows
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -61,7 +61,7 @@ build: deps-test $(BUILD)/build.ninja
 # Each stage of `make test` in turn, its output in build/test-logs/STAGE.log;
 # a failing stage shows its failing tests, and the last line is the verdict
 # with each stage's time. A new stage is one more word here.
-TEST_STAGES := build test-normal test-asan cross test-web
+TEST_STAGES := build test-normal test-asan cross test-web test-windows
 ## make test          every stage below in turn, then one line: passed or not, each stage's time
 test:
 	@MAKE='$(MAKE)' bash tools/test-stages.sh $(BUILD)/test-logs $(TEST_STAGES)
@@ -170,6 +170,25 @@ web: deps $(BUILD)/build.ninja
 compare: build web web-driver
 	bash bench/compare.sh $(BUILD)
 
+# The Windows console edition in build-windows/, with Debian's mingw-w64 (the
+# POSIX-threads variant), statically linked: torvanex.exe, numconv.exe, the
+# tests that run under wine, and the zip to hand out.
+WINDOWS := build-windows
+.PHONY: windows test-windows
+## make windows       the Windows console edition in build-windows/ (torvanex.exe and its zip)
+windows:
+	@$(INSTALL_DEPS) build windows
+	@[ -f $(WINDOWS)/build.ninja ] || cmake -S . -B $(WINDOWS) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+	  -DCMAKE_TOOLCHAIN_FILE=$(abspath tools/windows/toolchain.cmake) -DTORVANEX_TESTS=ON
+	cmake --build $(WINDOWS) -j $(JOBS)
+
+# Under wine (tools/windows/test.sh): the unit tests, numconv and transcripts
+# against build/, the program on wine's console against build/web_reference.
+## make test-windows  the Windows edition's tests under wine
+test-windows: windows build
+	bash tools/windows/test.sh $(WINDOWS) $(BUILD)
+
 ## make clean         remove every build folder
 clean:
-	rm -rf $(BUILD) $(ASAN) $(WEB) $(WEB_BUILD) $(addprefix build-,$(CROSS_TARGETS))
+	rm -rf $(BUILD) $(ASAN) $(WEB) $(WEB_BUILD) $(WINDOWS) $(addprefix build-,$(CROSS_TARGETS))

@@ -34,7 +34,7 @@ allowed() {
     platform/pc) echo "$shared" ;;
     platform/posix) echo "$shared platform/posix" ;;
     platform/memory) echo "$shared platform/memory" ;;
-    platform/windows) echo "$shared platform/windows" ;;
+    platform/windows) echo "$shared platform/memory platform/windows" ;;
     platform/web) echo "$shared platform/memory platform/web" ;;
     platform/web/browser) echo "$shared platform/memory platform/web platform/web/browser" ;;
     esac

@@ -36,9 +36,13 @@ web=(emscripten console-data)
 # Node.js with npm for their driver, unless the machine has a Node.js of its own.
 browser=(CHROMIUM)
 command -v node >/dev/null && command -v npm >/dev/null || browser+=(nodejs npm)
+# The Windows edition (make windows, make test-windows): the mingw-w64 cross
+# compiler with POSIX threads, and wine to run its programs (never its binfmt
+# registration: no recommended packages).
+windows=(g++-mingw-w64-x86-64-posix wine wine64)
 # The format check (tools/check-format.sh, which .ci/run runs first).
 format=(clang-format)
-purposes=(build package test bench cross web browser format)
+purposes=(build package test bench cross web browser windows format)
 
 [ $# -gt 0 ] || set -- build
 for purpose in "$@"; do

@@ -8,6 +8,7 @@
 #include "console/key_table.h"
 #include "console/text_screen.h"
 #include "platform/display.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "runtime/message_table.h"
 
@@ -17,54 +18,6 @@ std::string hex(unsigned value, int digits) {
     char text[24];
     std::snprintf(text, sizeof text, "%0*X", digits, value);
     return text;
-}
-
-const char* name_of(EditCode code) {
-    switch (code) {
-    case EditCode::word_left:
-        return "word_left";
-    case EditCode::stop:
-        return "stop";
-    case EditCode::erase_to_end:
-        return "erase_to_end";
-    case EditCode::word_right:
-        return "word_right";
-    case EditCode::bell:
-        return "bell";
-    case EditCode::backspace:
-        return "backspace";
-    case EditCode::tab:
-        return "tab";
-    case EditCode::no_op:
-        return "no_op";
-    case EditCode::home:
-        return "home";
-    case EditCode::clear:
-        return "clear";
-    case EditCode::enter:
-        return "enter";
-    case EditCode::end:
-        return "end";
-    case EditCode::insert_mode:
-        return "insert_mode";
-    case EditCode::key_labels:
-        return "key_labels";
-    case EditCode::erase_line:
-        return "erase_line";
-    case EditCode::page_down:
-        return "page_down";
-    case EditCode::right:
-        return "right";
-    case EditCode::left:
-        return "left";
-    case EditCode::up:
-        return "up";
-    case EditCode::down:
-        return "down";
-    case EditCode::delete_at:
-        return "delete_at";
-    }
-    return nullptr;
 }
 
 const char* name_of(ControlCode code) {
@@ -155,7 +108,10 @@ void PrintTo(const TextAttribute& attribute, std::ostream* out) {
     *out << "TextAttribute{0x" << hex(attribute.value, 2) << "}";
 }
 
-void PrintTo(EditCode code, std::ostream* out) { print_code(code, out); }
+// By number only: a new edit code needs no row here (console/codes.h names it).
+void PrintTo(EditCode code, std::ostream* out) {
+    *out << "edit code " << static_cast<unsigned>(code);
+}
 
 void PrintTo(ControlCode code, std::ostream* out) { print_code(code, out); }
 
@@ -210,4 +166,41 @@ void PrintTo(MessageClass message_class, std::ostream* out) {
         return;
     }
     *out << "MessageClass " << static_cast<unsigned>(message_class);
+}
+
+void PrintTo(DeviceError error, std::ostream* out) {
+    switch (error) {
+    case DeviceError::none:
+        *out << "none";
+        return;
+    case DeviceError::io:
+        *out << "io";
+        return;
+    case DeviceError::permission:
+        *out << "permission";
+        return;
+    case DeviceError::unavailable:
+        *out << "unavailable";
+        return;
+    case DeviceError::disk_full:
+        *out << "disk_full";
+        return;
+    case DeviceError::timeout:
+        *out << "timeout";
+        return;
+    case DeviceError::reader_gone:
+        *out << "reader_gone";
+        return;
+    case DeviceError::no_printer:
+        *out << "no_printer";
+        return;
+    case DeviceError::printer_stopped:
+        *out << "printer_stopped";
+        return;
+    }
+    *out << "DeviceError " << static_cast<unsigned>(error);
+}
+
+void PrintTo(ArithmeticBackend backend, std::ostream* out) {
+    *out << (backend == ArithmeticBackend::hardware ? "hardware" : "software");
 }

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The Windows edition's tests under wine:
+#   bash tools/windows/test.sh BUILD-WINDOWS [REFERENCE_BUILD]
+# In the build folder's own wine prefix (made once, kept in
+# BUILD-WINDOWS/wine-prefix; no binfmt handler is used), with one wineserver
+# kept running for the whole stage: the programs load only DLLs that come
+# with Windows; the unit tests that need no POSIX terminal pass; numconv and
+# the redirected transcripts are byte for byte the x86-64 build's
+# (REFERENCE_BUILD, default build/) on both arithmetic backends; and the
+# program on wine's console shows the in-memory platform's screens for the
+# same keys (tests/windows/console_test.sh).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+dir=$(cd "${1:?usage: test.sh BUILD-WINDOWS [REFERENCE_BUILD]}" && pwd)
+reference=${2:-build}
+
+for tool in wine wineboot wineserver tmux x86_64-w64-mingw32-objdump; do
+    command -v "$tool" >/dev/null ||
+        { echo "test.sh: $tool is missing (tools/install-deps.sh windows installs it)" >&2; exit 1; }
+done
+export WINEPREFIX=$dir/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+stage_start=0
+stage() { stage_start=$(date +%s); stage_name=$1; }
+stage_done() { echo "== windows: $stage_name: $(( $(date +%s) - stage_start )) s"; }
+
+stage "wine prefix"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot --init >"$dir/wineboot.log" 2>&1 ||
+        { cat "$dir/wineboot.log"; echo "test.sh: wineboot failed" >&2; exit 1; }
+fi
+# One server for every program of the stage: each start of wine then costs
+# a fraction of a second instead of the server's own start.
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+stage_done
+
+stage "system DLLs only"
+for program in torvanex numconv; do
+    dlls=$(x86_64-w64-mingw32-objdump -p "$dir/$program.exe" | sed -n 's/^\s*DLL Name: //p' |
+        tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')
+    for dll in $dlls; do
+        case $dll in
+        kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | api-ms-win-*) ;;
+        *) echo "test.sh: $program.exe needs $dll, which Windows does not bring" >&2; exit 1 ;;
+        esac
+    done
+    echo "$program.exe: $dlls"
+done
+stage_done
+
+stage "unit tests"
+status=0
+# Into a file, not a pipe: the wineserver holds a program's pipes open after
+# it ends. (GoogleTest writes its lines in text mode: CR LF.)
+"$dir/run" unit_tests --gtest_brief=1 >"$dir/unit_tests.out" 2>&1 || status=$?
+tr -d '\r' <"$dir/unit_tests.out" >"$dir/unit_tests.log"
+# wine's own exit code (53: the program did not load) proves nothing alone.
+if [ $status -ne 0 ] || ! grep -qE '^\[  PASSED  \] [0-9]+ tests?\.$' "$dir/unit_tests.log" ||
+    grep -q '^\[  FAILED  \]' "$dir/unit_tests.log"; then
+    cat "$dir/unit_tests.log"
+    echo "test.sh: the unit tests failed under wine (exit $status)" >&2
+    exit 1
+fi
+grep -E '^\[(==========|  PASSED  )\]' "$dir/unit_tests.log"
+stage_done
+
+stage "comparison with x86-64"
+bash tools/cross/compare.sh "$dir" "$reference"
+stage_done
+
+stage "the console"
+bash tests/windows/console_test.sh "$dir" "$reference"
+stage_done
