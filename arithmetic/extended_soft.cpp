@@ -587,62 +587,6 @@ struct AnyOperands {
     }
 };
 
-// The same when every double of the pass is finite: then every value is a
-// normal number or a zero (a cube of doubles stays far inside the extended
-// range, and no sum of two of them reaches its ends), and only the zeros
-// need a test.
-struct FiniteOperands {
-    [[gnu::always_inline]] static bool all_finite(double a, double b, double c, double d) {
-        const auto finite = [](double x) {
-            return (std::bit_cast<std::uint64_t>(x) & 0x7FF0000000000000ull) !=
-                   0x7FF0000000000000ull;
-        };
-        return finite(a) && finite(b) && finite(c) && finite(d);
-    }
-
-    // extend_double() of a finite double.
-    [[gnu::always_inline]] static Extended extend(double value) {
-        const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-        const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
-        if (exponent == 0) [[unlikely]]
-            return extend_double(value);
-        return Extended{top_bit | (bits << 11),
-                        static_cast<std::uint16_t>((exponent - 1023 + exponent_bias) |
-                                                   ((bits >> 63) != 0 ? sign_bit : 0))};
-    }
-
-    static bool is_zero(Extended a) { return a.significand == 0; }
-
-    [[gnu::always_inline]] static Extended multiply(Extended a, Extended b) {
-        if (is_zero(a) || is_zero(b)) [[unlikely]]
-            return signed_zero(((a.sign_exponent ^ b.sign_exponent) & sign_bit) != 0);
-        return multiply_normal(a, b);
-    }
-
-    [[gnu::always_inline]] static bool less(Extended a, Extended b) {
-        return compare_normal_or_zero(a, b) == -1;
-    }
-
-    [[gnu::always_inline]] static Extended add(Extended a, Extended b, std::uint16_t b_sign) {
-        if (is_zero(a) || is_zero(b)) [[unlikely]] {
-            if (!is_zero(b))
-                return Extended{b.significand,
-                                static_cast<std::uint16_t>(b.biased_exponent() | b_sign)};
-            if (!is_zero(a))
-                return a;
-            return signed_zero(a.negative() && b_sign != 0);
-        }
-        return add_finite(a.sign_exponent & sign_bit, a.biased_exponent(), a.significand, b_sign,
-                          b.biased_exponent(), b.significand);
-    }
-
-    [[gnu::always_inline]] static Extended halve(Extended a) {
-        if (!is_zero(a)) [[likely]]
-            --a.sign_exponent;
-        return a;
-    }
-};
-
 // One pass, the operations as Operands does them. Each double is made
 // extended again wherever the operations one by one would, so that a
 // signaling NaN marks each time.
@@ -677,6 +621,180 @@ template <typename Operands>
     // Only the end that took the midpoint can have changed.
     return std::bit_cast<std::uint64_t>(below ? low : high) !=
            std::bit_cast<std::uint64_t>(midpoint);
+}
+
+// ---- the search pass when every double of it is finite ----
+//
+// Then every value of the pass is a normal number or a zero: a cube of
+// doubles lies between 2^-3222 and 2^3072, and no sum or difference of two
+// of them leaves that range, all far inside the normal range of the extended
+// format; nothing marks. So the values stay taken apart (significand,
+// exponent, sign) from the first operation to the last, with no test of the
+// range, the ends too from one pass to the next.
+struct Finite {
+    std::uint64_t significand;  // top bit set; 0 for a zero
+    int exponent;               // biased, as the format's field
+    bool negative;
+};
+
+bool all_finite(double a, double b, double c, double d) {
+    const auto finite = [](double x) {
+        return (std::bit_cast<std::uint64_t>(x) & 0x7FF0000000000000ull) != 0x7FF0000000000000ull;
+    };
+    return finite(a) && finite(b) && finite(c) && finite(d);
+}
+
+// extend_double() of a finite double.
+[[gnu::always_inline]] inline Finite finite_of(double value) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const bool negative = (bits >> 63) != 0;
+    const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((1ull << 52) - 1);
+    if (exponent == 0) [[unlikely]] {
+        if (fraction == 0)
+            return {0, 0, negative};
+        const int shift = std::countl_zero(fraction);  // a subnormal: normal here
+        return {fraction << shift, exponent_bias + 63 - 1074 - shift, negative};
+    }
+    return {top_bit | (fraction << 11), exponent - 1023 + exponent_bias, negative};
+}
+
+[[gnu::always_inline]] inline Extended packed(Finite x) {
+    return Extended{x.significand,
+                    static_cast<std::uint16_t>(x.exponent | (x.negative ? sign_bit : 0))};
+}
+
+[[gnu::always_inline]] inline Finite negated(Finite x) {
+    return {x.significand, x.exponent, !x.negative};
+}
+
+// wide × 2^(exponent - bias - 127), its top bit at bit 127, rounded to 64
+// bits: nearest, ties to even.
+[[gnu::always_inline]] inline Finite rounded(bool negative, int exponent, Wide wide) {
+    std::uint64_t kept = static_cast<std::uint64_t>(wide >> 64);
+    const std::uint64_t below = static_cast<std::uint64_t>(wide);
+    if (below > top_bit || (below == top_bit && (kept & 1) != 0)) {
+        if (++kept == 0) {  // carried out of the top bit
+            kept = top_bit;
+            ++exponent;
+        }
+    }
+    return {kept, exponent, negative};
+}
+
+// add() of two normal numbers or zeros, as the operation gives it.
+[[gnu::always_inline]] inline Finite sum_of(Finite a, Finite b) {
+    if (a.significand == 0 || b.significand == 0) [[unlikely]] {
+        if (b.significand != 0)
+            return b;
+        if (a.significand != 0)
+            return a;
+        return {0, 0, a.negative && b.negative};
+    }
+    // The larger magnitude first: its sign is the result's, the other is aligned to it.
+    if (a.exponent < b.exponent || (a.exponent == b.exponent && a.significand < b.significand))
+        std::swap(a, b);
+    // The larger one's top bit at bit 126, one place above it for a carry, 63
+    // below the last place kept; the bits shifted out folded into bit 0.
+    const Wide large = static_cast<Wide>(a.significand) << 63;
+    const int shift = a.exponent - b.exponent;
+    Wide small = static_cast<Wide>(b.significand) << 63;
+    if (shift >= 127)
+        small = 1;
+    else if (shift > 0)
+        small = (small >> shift) | ((small << (128 - shift)) != 0 ? 1 : 0);
+    int exponent = a.exponent + 1;
+    if (a.negative == b.negative) {
+        Wide sum = large + small;
+        if ((sum >> 127) == 0) {
+            sum <<= 1;
+            --exponent;
+        }
+        return rounded(a.negative, exponent, sum);
+    }
+    if (large == small)
+        return {0, 0, false};  // an exact cancellation is +0 when rounding to nearest
+    Wide difference = large - small;
+    const std::uint64_t high = static_cast<std::uint64_t>(difference >> 64);
+    const int leading = high != 0 ? std::countl_zero(high)
+                                  : 64 + std::countl_zero(static_cast<std::uint64_t>(difference));
+    return rounded(a.negative, exponent - leading, difference << leading);
+}
+
+// mul() of two normal numbers or zeros, as the operation gives it.
+[[gnu::always_inline]] inline Finite product_of(Finite a, Finite b) {
+    const bool negative = a.negative != b.negative;
+    if (a.significand == 0 || b.significand == 0) [[unlikely]]
+        return {0, 0, negative};
+    Wide product = static_cast<Wide>(a.significand) * b.significand;
+    int exponent = a.exponent + b.exponent - exponent_bias + 1;
+    if ((product >> 127) == 0) {
+        product <<= 1;
+        --exponent;
+    }
+    return rounded(negative, exponent, product);
+}
+
+// to_double() of a normal number or a zero; in the double's normal range in
+// line (no overflow: a midpoint lies between two doubles), else the general way.
+[[gnu::always_inline]] inline double double_of(Finite x) {
+    const unsigned field = static_cast<unsigned>(x.exponent - (exponent_bias - 1022));
+    if (x.significand != 0 && field < 2046) [[likely]] {
+        const std::uint64_t kept = x.significand >> 11;
+        const std::uint64_t up = ((x.significand & 0x7FF) + (kept & 1) + 0x3FF) >> 11;
+        const std::uint64_t magnitude = (static_cast<std::uint64_t>(field) << 52) + kept + up;
+        return std::bit_cast<double>(magnitude | (x.negative ? 1ull << 63 : 0));
+    }
+    return round_to_double(packed(x));
+}
+
+// The ends of a search on finite doubles, where the pass keeps them: as the
+// doubles the interval holds (the poll writes neither) and taken apart.
+struct FiniteEnds {
+    double low, high;
+    Finite low_x, high_x;
+};
+
+// One pass as run_cube_root_pass() does it, for finite doubles; the
+// tolerance and the negated target taken apart once, by the caller. The ends
+// are stored into the interval as they change and never read back from it,
+// so that a pass waits for no store of the one before it.
+[[gnu::always_inline]] inline bool finite_pass(const CubeRootInterval& interval, FiniteEnds& ends,
+                                               Finite tolerance, Finite minus_target,
+                                               SearchPoll poll) {
+    // |low - high| < tolerance: never for a tolerance of 0 or below; else a
+    // zero width, or a smaller magnitude.
+    const Finite width = sum_of(ends.low_x, negated(ends.high_x));
+    if (!tolerance.negative && tolerance.significand != 0 &&
+        (width.significand == 0 ||
+         (width.exponent != tolerance.exponent ? width.exponent < tolerance.exponent
+                                               : width.significand < tolerance.significand)))
+        return false;
+    poll();
+    Finite half = sum_of(ends.low_x, ends.high_x);
+    if (half.significand != 0)
+        --half.exponent;  // exact: what div() by 2 gives
+    const double midpoint = double_of(half);
+    *interval.midpoint = midpoint;
+    poll();
+    const Finite m = finite_of(midpoint);
+    const Finite t = sum_of(product_of(product_of(m, m), m), minus_target);
+    poll();
+    const bool below = t.negative && t.significand != 0;
+    double& end = below ? ends.low : ends.high;
+    // Only the end that takes the midpoint can change.
+    const bool changed =
+        std::bit_cast<std::uint64_t>(end) != std::bit_cast<std::uint64_t>(midpoint);
+    end = midpoint;
+    (below ? ends.low_x : ends.high_x) = m;
+    *(below ? interval.low : interval.high) = midpoint;
+    poll();
+    poll();
+    return changed;
+}
+
+FiniteEnds finite_ends(const CubeRootInterval& interval) {
+    return {*interval.low, *interval.high, finite_of(*interval.low), finite_of(*interval.high)};
 }
 
 Extended scale(Extended value, const ExtendedFactors& factors) {
@@ -739,8 +857,10 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
 
 bool cube_root_pass(const CubeRootInterval& interval, double tolerance, double target,
                     const SearchPoll& poll) {
-    if (FiniteOperands::all_finite(*interval.low, *interval.high, tolerance, target)) [[likely]]
-        return run_cube_root_pass<FiniteOperands>(interval, tolerance, target, poll);
+    if (all_finite(*interval.low, *interval.high, tolerance, target)) [[likely]] {
+        FiniteEnds ends = finite_ends(interval);
+        return finite_pass(interval, ends, finite_of(tolerance), negated(finite_of(target)), poll);
+    }
     return run_cube_root_pass<AnyOperands>(interval, tolerance, target, poll);
 }
 
@@ -749,8 +869,11 @@ void cube_root_search(const CubeRootInterval& interval, double tolerance, double
     const CubeRootInterval local = interval;
     const SearchPoll in_line = poll;
     // Finite ends stay finite: each pass stores a midpoint between them.
-    if (FiniteOperands::all_finite(*local.low, *local.high, tolerance, target)) [[likely]] {
-        while (run_cube_root_pass<FiniteOperands>(local, tolerance, target, in_line)) {
+    if (all_finite(*local.low, *local.high, tolerance, target)) [[likely]] {
+        const Finite tolerance_x = finite_of(tolerance);
+        const Finite minus_target = negated(finite_of(target));
+        FiniteEnds ends = finite_ends(local);
+        while (finite_pass(local, ends, tolerance_x, minus_target, in_line)) {
         }
         return;
     }

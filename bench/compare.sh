@@ -44,11 +44,15 @@ pin=(taskset -c "$core")
 
 ${CXX:-c++} -O2 -std=c++20 -o "$work/trivial" bench/trivial_line.cpp
 printf '\r27\r\r' >"$work/input"
-for _ in $(seq "$repetitions"); do
-  "${pin[@]}" "$build/launch_timer" "$runs" "$work/input" "$work/trivial" "$build/torvanex"
-done >"$work/launches"
 strace -f -c -o "$work/strace" "$build/torvanex" <"$work/input" >/dev/null 2>&1 || true
 strace -f -c -o "$work/strace-trivial" "$work/trivial" >/dev/null 2>&1 || true
+# The one-line program again, in as many writes as the scripted run makes.
+writes=$(awk '$NF == "write" { print $4 }' "$work/strace")
+${CXX:-c++} -O2 -std=c++20 -DWRITES="${writes:-41}" -o "$work/trivial_writes" bench/trivial_writes.cpp
+for _ in $(seq "$repetitions"); do
+  "${pin[@]}" "$build/launch_timer" "$runs" "$work/input" "$work/trivial" "$work/trivial_writes" \
+    "$build/torvanex"
+done >"$work/launches"
 
 # The other scripts' rows, in the same run.
 : >"$work/rows"
@@ -156,12 +160,13 @@ for name, what in (("BM_FullScreenToBytes16Colours/8", "16 colours, a new colour
         row(f"a full 80×25 screen to terminal bytes, {what}", times[name],
             "the goal", [50000.0] * len(times[name]), 1.0 if name.endswith("/8") else None)
 
-launches = {"trivial": [], "torvanex": [], "trivial_first": [], "torvanex_first": []}
-peak = {"trivial": 0, "torvanex": 0}
+launches = {k: [] for k in ("trivial", "torvanex", "trivial_writes", "trivial_first",
+                            "torvanex_first", "trivial_writes_first")}
+peak = {"trivial": 0, "torvanex": 0, "trivial_writes": 0}
 for line in open(os.path.join(work, "launches")):
     name, *pairs = line.split()
     fields = dict(pair.split("=") for pair in pairs)
-    key = "torvanex" if name.endswith("torvanex") else "trivial"
+    key = os.path.basename(name)
     if key == "torvanex" and fields["exit_code"] != "0":
         sys.exit(f"torvanex ended with exit code {fields['exit_code']}")
     launches[key].append(float(fields["whole_median_ms"]))
@@ -170,6 +175,8 @@ for line in open(os.path.join(work, "launches")):
 ms = lambda v: f"{v:.2f} ms"
 row("whole scripted run (`\\r27\\r\\r` in, a pipe out)", launches["torvanex"],
     "one-line C++ program", launches["trivial"], 1.15, ms)
+row("the one-line program's line in as many writes as the scripted run makes",
+    launches["trivial_writes"], "one-line C++ program", launches["trivial"], None, ms)
 row("start-up to the first byte of output", launches["torvanex_first"],
     "one-line C++ program", launches["trivial_first"], None, ms)
 add("peak resident memory of the run", f"{peak['torvanex']} KiB",

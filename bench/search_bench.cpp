@@ -185,7 +185,7 @@ u128 normalized(u128 wide, int& exponent) {
     return wide << shift;
 }
 
-Soft add(Soft a, Soft b) {
+[[gnu::always_inline]] inline Soft add(Soft a, Soft b) {
     if (b.significand == 0)
         return a;
     if (a.significand == 0)
@@ -217,7 +217,7 @@ Soft add(Soft a, Soft b) {
 
 Soft negate(Soft a) { return {a.significand, a.exponent, !a.negative}; }
 
-Soft multiply(Soft a, Soft b) {
+[[gnu::always_inline]] inline Soft multiply(Soft a, Soft b) {
     if (a.significand == 0 || b.significand == 0)
         return {0, 0, a.negative != b.negative};
     u128 product = static_cast<u128>(a.significand) * b.significand;

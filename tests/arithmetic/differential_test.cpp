@@ -842,6 +842,75 @@ TEST_F(ArithmeticBackends, AgreeOnEdgeIntegersAndDoubles) {
     }
 }
 
+// A whole search as one call against its passes one after another, on each
+// backend: the same ends, midpoint, polls and marks, from ends and targets of
+// every class (the loop keeps the ends in registers between its passes).
+using SearchFunction = void (*)(const CubeRootInterval&, double, double, const SearchPoll&);
+int search_polls = 0;
+void count_search_poll() { ++search_polls; }
+
+struct SearchRecord {
+    std::uint64_t low, high, midpoint;
+    int polls;
+    unsigned marks;
+    bool operator==(const SearchRecord&) const = default;
+};
+
+SearchRecord run_search(const PassOperands& x, PassFunction pass, SearchFunction search,
+                        unsigned (*take_marks)()) {
+    double low = x.low, high = x.high, midpoint = 0.5;
+    const CubeRootInterval interval{&low, &high, &midpoint};
+    const SearchPoll poll{&always_pending, count_search_poll};
+    take_marks();
+    search_polls = 0;
+    if (search != nullptr) {
+        search(interval, x.tolerance, x.target, poll);
+    } else {
+        while (pass(interval, x.tolerance, x.target, poll)) {
+        }
+    }
+    return {std::bit_cast<std::uint64_t>(low), std::bit_cast<std::uint64_t>(high),
+            std::bit_cast<std::uint64_t>(midpoint), search_polls, take_marks()};
+}
+
+TEST_F(ArithmeticBackends, AWholeSearchIsItsPassesOneAfterAnother) {
+    struct Backend {
+        const char* name;
+        PassFunction pass;
+        SearchFunction search;
+        unsigned (*take_marks)();
+    };
+    const Backend backends[] = {
+        {"x87", x87_backend::cube_root_pass, x87_backend::cube_root_search,
+         x87_backend::take_exception_flags},
+        {"software", soft_backend::cube_root_pass, soft_backend::cube_root_search,
+         soft_backend::take_exception_flags},
+    };
+    OperandSource source(20270102);
+    int mismatches = 0;
+    for (int i = 0; i < 300; ++i) {
+        PassOperands x{0, 0, 1E-07, 0};
+        if (source.below(2) == 0) {  // as the calculator starts one
+            x.target = source.any_double();
+            x.high = x.target;
+        } else {
+            x.low = pass_double(source);
+            x.high = pass_double(source);
+            x.target = pass_double(source);
+            if (source.below(4) == 0)
+                x.tolerance = pass_double(source);
+        }
+        for (const Backend& b : backends) {
+            const SearchRecord whole = run_search(x, b.pass, b.search, b.take_marks);
+            const SearchRecord passes = run_search(x, b.pass, nullptr, b.take_marks);
+            if (whole != passes && ++mismatches <= 5)
+                ADD_FAILURE() << b.name << " search(" << hex(x) << "): " << whole.polls
+                              << " polls against " << passes.polls;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST_F(ArithmeticBackends, AgreeOnRandomOperations) {
     run_binary_sweep(20240601, default_count);
     run_conversion_sweep(20240602, default_count);
