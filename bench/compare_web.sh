@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The web edition's figures for bench/compare.sh: the page's bytes, the time to
-# its title screen and the script time while it waits, each beside its anchor
-# (bench/web_figures.mjs, headless Chromium). Needs `make web` and the browser
+# The web edition's figures for bench/compare.sh, on a desktop window and on a
+# phone's viewport: the page's bytes, the time to its title screen and the
+# script time while it waits, each beside its anchor (bench/web_figures.mjs,
+# headless Chromium). Needs `make web` and the browser
 # tests' driver (`make web-driver`); without them it says so and prints no row.
 #
 # Prints markdown table rows: | figure | measured | anchor | ratio | goal |

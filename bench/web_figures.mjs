@@ -1,18 +1,21 @@
-// The web edition's figures, measured in headless Chromium on this machine:
-// the bytes of the whole page (every file the browser fetches, uncompressed),
-// the time from navigation to the title screen drawn, and the script time
-// over 5 s at a prompt. Prints markdown table rows
+// The web edition's figures, measured in headless Chromium on this machine,
+// on a desktop window and on a phone's viewport (390x844 CSS pixels, three
+// device pixels to one, touch): the bytes of the whole page (every file the
+// browser fetches, uncompressed), the time from navigation to the title
+// screen drawn, and the script time over 5 s at a prompt. Prints markdown
+// table rows
 //   | figure | measured | anchor | ratio | goal |
 // (medians of the runs, the spread beside them). The anchor of the time is a
-// blank page in the same browser and the same run; the bytes are held against
-// their goal, 300 KB.
+// blank page in the same browser, on the same device and in the same run,
+// and the goal is the title at most 50 ms after it; the bytes are held
+// against their goal, 300 KB.
 //
 //   node bench/web_figures.mjs [RUNS]     (after make web; default 10 runs)
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { launchBrowser, play, scriptTimeOver, settle, startServer } from '../tests/web/harness.mjs';
+import { launchBrowser, phone, play, scriptTimeOver, settle, startServer } from '../tests/web/harness.mjs';
 
 const runs = Number(process.argv[2] ?? 10);
 const goalBytes = 300_000;
@@ -33,8 +36,10 @@ function watchForTitle() {
 // The first frame of a blank page, taken the same way.
 const blankPage = '<!doctype html><title>blank</title><script>requestAnimationFrame(() => { window.titleDrawnAt = performance.now(); });</script>';
 
-async function timeToTitle(browser, url) {
-  const context = await browser.newContext();
+const desktop = { viewport: { width: 1280, height: 900 } };
+
+async function timeToTitle(browser, url, device) {
+  const context = await browser.newContext(device);
   const page = await context.newPage();
   await page.addInitScript(watchForTitle);
   await page.goto(url);
@@ -44,8 +49,8 @@ async function timeToTitle(browser, url) {
   return ms;
 }
 
-async function scriptTimeAtPrompt(browser, url) {
-  const context = await browser.newContext();
+async function scriptTimeAtPrompt(browser, url, device) {
+  const context = await browser.newContext(device);
   const page = await context.newPage();
   await page.goto(url);
   await page.waitForFunction(() => window.torvanex !== undefined);
@@ -72,29 +77,36 @@ writeFileSync(join(blankDir, 'index.html'), blankPage);
 const blankServer = await startServer(blankDir);
 const browser = await launchBrowser();
 try {
-  // The bytes of one cold load: every file the server sends for it.
-  await timeToTitle(browser, server.url);
-  const pageBytes = server.served.bytes;
-  const files = server.served.files.map(({ path, bytes }) => `${path} ${bytes}`).join(', ');
+  const rows = [];
+  for (const [name, device] of [['', desktop], [', phone viewport', phone]]) {
+    // The bytes of one cold load: every file the server sends for it.
+    const sentBefore = server.served.bytes;
+    server.served.files.length = 0;
+    await timeToTitle(browser, server.url, device);
+    const pageBytes = server.served.bytes - sentBefore;
+    const files = server.served.files.map(({ path, bytes }) => `${path} ${bytes}`).join(', ');
 
-  const title = [];
-  const blank = [];
-  for (let i = 0; i < runs; ++i) {
-    title.push(await timeToTitle(browser, server.url));
-    blank.push(await timeToTitle(browser, blankServer.url));
+    const title = [];
+    const blank = [];
+    for (let i = 0; i < runs; ++i) {
+      title.push(await timeToTitle(browser, server.url, device));
+      blank.push(await timeToTitle(browser, blankServer.url, device));
+    }
+    const idle = [];
+    for (let i = 0; i < runs; ++i) idle.push(await scriptTimeAtPrompt(browser, server.url, device));
+
+    const t = summary(title);
+    const b = summary(blank);
+    const s = summary(idle);
+    const after = t.median - b.median;
+    rows.push(`| bytes downloaded for the whole page (uncompressed, all files)${name} | ${pageBytes.toLocaleString('en')} bytes (${(pageBytes / 1000).toFixed(1)} KB) | the goal: 300 KB | ${(pageBytes / goalBytes).toFixed(2)}×${pageBytes <= goalBytes ? ' ✓' : ''} | ≤ 1× |`);
+    rows.push(`| navigation to the title screen drawn, headless Chromium${name}, median of ${runs} | ${spread(t, 'ms', 1)} | a blank page's first frame: ${spread(b, 'ms', 1)} | ${(t.median / b.median).toFixed(2)}× (+${after.toFixed(1)} ms)${after <= 50 ? ' ✓' : ''} | ≤ +50 ms |`);
+    rows.push(`| script time over 5 s at the value prompt${name}, median of ${runs} | ${spread(s, 'ms', 2)} | the 5 s of wall time | ${(s.median / 5000).toExponential(1)}${s.median <= 50 ? ' ✓' : ''} | ≤ 50 ms |`);
+    console.error(`files of one load${name}: ${files}`);
   }
-  const idle = [];
-  for (let i = 0; i < runs; ++i) idle.push(await scriptTimeAtPrompt(browser, server.url));
-
-  const t = summary(title);
-  const b = summary(blank);
-  const s = summary(idle);
   console.log('| figure | measured | anchor | ratio | goal |');
   console.log('| --- | ---: | ---: | ---: | ---: |');
-  console.log(`| bytes downloaded for the whole page (uncompressed, all files) | ${pageBytes.toLocaleString('en')} bytes (${(pageBytes / 1000).toFixed(1)} KB) | the goal: 300 KB | ${(pageBytes / goalBytes).toFixed(2)}× | ≤ 1× |`);
-  console.log(`| navigation to the title screen drawn, headless Chromium, median of ${runs} | ${spread(t, 'ms', 1)} | a blank page's first frame: ${spread(b, 'ms', 1)} | ${(t.median / b.median).toFixed(2)} | under 100 ms |`);
-  console.log(`| script time over 5 s at the value prompt, median of ${runs} | ${spread(s, 'ms', 2)} | the 5 s of wall time | ${(s.median / 5000).toExponential(1)} | under 50 ms |`);
-  console.error(`files of one load: ${files}`);
+  for (const row of rows) console.log(row);
 } finally {
   await browser.close();
   await server.close();

@@ -397,8 +397,8 @@ KeyMeaning next_input_byte() {
         input_has_ended();
     const auto byte = static_cast<std::uint8_t>(input.byte);
     const bool after_carriage_return = editor.after_carriage_return;
-    editor.after_carriage_return = byte == 13;
-    if (byte == 10)
+    editor.after_carriage_return = byte == byte_of(ControlCode::carriage_return);
+    if (byte == byte_of(ControlCode::line_feed))
         return after_carriage_return ? KeyMeaning{} : edit_key(EditCode::enter);
     if (byte == 0)
         return typed_key(254);

@@ -55,9 +55,10 @@ head_pid=$!
 "$program" < "$work/head.in" > "$work/head.pipe" 2> "$work/head.err" &
 program_pid=$!
 exec {feed}> "$work/head.in"
-printf '\r' >&"$feed"
+# The program may end before it reads these: a subshell takes the SIGPIPE.
+(printf '\r' >&"$feed") 2> /dev/null
 wait "$head_pid"
-printf '27\r\r' >&"$feed"
+(printf '27\r\r' >&"$feed") 2> /dev/null
 exec {feed}>&-
 wait "$program_pid"
 status=$?

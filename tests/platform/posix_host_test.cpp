@@ -1,4 +1,5 @@
 #include "platform/posix/posix_host.h"
+#include "tests/support/printers.h"
 
 #include <cerrno>
 #include <chrono>

@@ -8,6 +8,7 @@
 #include "console/key_table.h"
 #include "console/text_screen.h"
 #include "platform/display.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "runtime/message_table.h"
 
@@ -165,4 +166,41 @@ void PrintTo(MessageClass message_class, std::ostream* out) {
         return;
     }
     *out << "MessageClass " << static_cast<unsigned>(message_class);
+}
+
+void PrintTo(DeviceError error, std::ostream* out) {
+    switch (error) {
+    case DeviceError::none:
+        *out << "none";
+        return;
+    case DeviceError::io:
+        *out << "io";
+        return;
+    case DeviceError::permission:
+        *out << "permission";
+        return;
+    case DeviceError::unavailable:
+        *out << "unavailable";
+        return;
+    case DeviceError::disk_full:
+        *out << "disk_full";
+        return;
+    case DeviceError::timeout:
+        *out << "timeout";
+        return;
+    case DeviceError::reader_gone:
+        *out << "reader_gone";
+        return;
+    case DeviceError::no_printer:
+        *out << "no_printer";
+        return;
+    case DeviceError::printer_stopped:
+        *out << "printer_stopped";
+        return;
+    }
+    *out << "DeviceError " << static_cast<unsigned>(error);
+}
+
+void PrintTo(ArithmeticBackend backend, std::ostream* out) {
+    *out << (backend == ArithmeticBackend::hardware ? "hardware" : "software");
 }

@@ -21,6 +21,8 @@ enum class EditCode : std::uint8_t;
 enum class ControlCode : std::uint8_t;
 enum class KeyAction : std::uint8_t;
 enum class MessageClass : std::uint8_t;
+enum class DeviceError : std::uint8_t;
+enum class ArithmeticBackend;
 
 void PrintTo(const PcKey& key, std::ostream* out);
 void PrintTo(const ShiftState& shift, std::ostream* out);
@@ -34,3 +36,5 @@ void PrintTo(KeyAction action, std::ostream* out);
 void PrintTo(const KeyMeaning& meaning, std::ostream* out);
 void PrintTo(const Extended& value, std::ostream* out);
 void PrintTo(MessageClass message_class, std::ostream* out);
+void PrintTo(DeviceError error, std::ostream* out);
+void PrintTo(ArithmeticBackend backend, std::ostream* out);

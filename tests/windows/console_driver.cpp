@@ -13,8 +13,9 @@
 // and goes to the console input in one WriteConsoleInputW. Each screen is
 // awaited (the console is read with ReadConsoleOutputW until it shows it),
 // then the next step is typed. At the reference's end the program's exit
-// code and its last screen are checked, and with TORVANEX_PRINTER=FILE among
-// the variables, what the printer received. The verdict goes to REPORT (the
+// code and its last screen are checked, the console's modes, cursor and
+// colours as they were found, and with TORVANEX_PRINTER=FILE among the
+// variables, what the printer received. The verdict goes to REPORT (the
 // console is the program's): a first line "PASS ..." or "FAIL ...", then the
 // difference. Exit code 0 on a pass.
 #include <windows.h>
@@ -431,6 +432,15 @@ int main(int argc, char** argv) {
     if (input == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE)
         return finish(report, false, "no console (run me in a terminal)\n");
 
+    // The console as found, to see it put back at the end.
+    DWORD input_mode = 0, output_mode = 0;
+    GetConsoleMode(input, &input_mode);
+    GetConsoleMode(output, &output_mode);
+    CONSOLE_CURSOR_INFO cursor_found{};
+    GetConsoleCursorInfo(output, &cursor_found);
+    CONSOLE_SCREEN_BUFFER_INFO buffer_found{};
+    GetConsoleScreenBufferInfo(output, &buffer_found);
+
     std::wstring command = L"\"" + wide(program) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -483,6 +493,22 @@ int main(int argc, char** argv) {
             WriteConsoleInputW(input, typist.records.data(),
                                static_cast<DWORD>(typist.records.size()), &written);
         }
+    }
+    if (failure.empty() && screens.back().state == "ended") {
+        DWORD input_now = 0, output_now = 0;
+        GetConsoleMode(input, &input_now);
+        GetConsoleMode(output, &output_now);
+        CONSOLE_CURSOR_INFO cursor_now{};
+        GetConsoleCursorInfo(output, &cursor_now);
+        CONSOLE_SCREEN_BUFFER_INFO buffer_now{};
+        GetConsoleScreenBufferInfo(output, &buffer_now);
+        if (input_now != input_mode || output_now != output_mode)
+            failure = "the console's modes were not put back\n";
+        else if (cursor_now.dwSize != cursor_found.dwSize ||
+                 cursor_now.bVisible != cursor_found.bVisible)
+            failure = "the console's cursor was not put back\n";
+        else if (buffer_now.wAttributes != buffer_found.wAttributes)
+            failure = "the console's colours were not put back\n";
     }
     if (failure.empty() && !printer_file.empty()) {
         const std::string printed = read_file(printer_file);

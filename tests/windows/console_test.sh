@@ -126,6 +126,31 @@ if [ "$idle_result" != ok ]; then
     failures=$((failures + 1))
 fi
 
+# The window closed (the pane and its terminal gone): the run ends, as on
+# a hang-up, and does not linger.
+closed_name=tvc$$.exe
+cp "$windows/torvanex.exe" "$work/$closed_name"
+tmux -L "$socket" new-session -d -s closed -x 80 -y 25 "'$windows/run' '$work/$closed_name'"
+for _ in $(seq 50); do
+    tmux -L "$socket" capture-pane -p -t closed 2>/dev/null | grep -q "Press Enter" && break
+    sleep 0.1
+done
+closed_result="it did not start"
+if pgrep -x -- "$closed_name" >/dev/null; then
+    tmux -L "$socket" kill-session -t closed
+    closed_result="it still runs 5 s after its window closed"
+    for _ in $(seq 50); do
+        pgrep -x -- "$closed_name" >/dev/null || { closed_result=ok; break; }
+        sleep 0.1
+    done
+fi
+if [ "$closed_result" = ok ]; then
+    echo "ok: the window closed: the run ended"
+else
+    echo "FAIL: the window closed: $closed_result"
+    failures=$((failures + 1))
+fi
+
 if [ $failures -ne 0 ]; then
     echo "console_test.sh: $failures cases failed" >&2
     exit 1

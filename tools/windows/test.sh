@@ -28,6 +28,8 @@ stage "wine prefix"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot --init >"$dir/wineboot.log" 2>&1 ||
         { cat "$dir/wineboot.log"; echo "test.sh: wineboot failed" >&2; exit 1; }
+    # Its server lingers a moment: the stage's own starts once it has gone.
+    wineserver -w
 fi
 # One server for every program of the stage: each start of wine then costs
 # a fraction of a second instead of the server's own start.
@@ -47,6 +49,37 @@ for program in torvanex numconv; do
     done
     echo "$program.exe: $dlls"
 done
+stage_done
+
+stage "the zip"
+# What is handed out: the program, the README and the licence, and the
+# program in it is the one built (a redirected run gives its transcript).
+version=$(sed -n 's/^project(torvanex VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+zip=$dir/torvanex-$version-windows-x86_64.zip
+[ -f "$zip" ] || { echo "test.sh: no $zip" >&2; exit 1; }
+unpacked=$dir/zip-check
+rm -rf "$unpacked"
+mkdir -p "$unpacked"
+python3 - "$zip" "$unpacked" "torvanex-$version-windows-x86_64" <<'PYTHON'
+import sys, zipfile
+path, target, folder = sys.argv[1:]
+with zipfile.ZipFile(path) as z:
+    names = sorted(n for n in z.namelist() if not n.endswith("/"))
+    want = sorted(f"{folder}/{n}" for n in ("LICENSE", "README.md", "torvanex.exe"))
+    if names != want:
+        sys.exit(f"the zip holds {names}, not {want}")
+    z.extractall(target)
+PYTHON
+printf '\r27\r\r' >"$unpacked/input"
+"$dir/run" "$unpacked/torvanex-$version-windows-x86_64/torvanex.exe" <"$unpacked/input" \
+    >"$unpacked/from-zip" || true
+"$dir/run" torvanex <"$unpacked/input" >"$unpacked/built" || true
+if ! grep -q "The cube root is  2.999999972060323" "$unpacked/from-zip" ||
+    ! cmp -s "$unpacked/from-zip" "$unpacked/built"; then
+    echo "test.sh: the program in the zip does not give the built one's transcript" >&2
+    exit 1
+fi
+echo "$(basename "$zip"): $(cd "$unpacked" && find . -type f -path './torvanex-*' | sort | tr '\n' ' ')"
 stage_done
 
 stage "unit tests"

@@ -195,6 +195,7 @@ class Page {
     this.sticky = new Map(); // on-screen modifier code -> its button, while down
     this.audio = null;
     this.beepUntil = 0;
+    this.runs = 0;
     this.reset();
     this.fit();
   }
@@ -266,23 +267,15 @@ class Page {
     this.canvas.style.height = `${deviceHeight / ratio}px`;
     this.context = this.canvas.getContext('2d', { alpha: false });
     this.context.imageSmoothingEnabled = !whole;
-    this.context.imageSmoothingQuality = 'high';
+    // From a whole multiple above, a bilinear step down is enough.
+    this.context.imageSmoothingQuality = 'low';
     this.flush(1, this.rows);
   }
 
   // Refits when the pixel ratio changes, which a move to another screen or
   // the browser's zoom can do without a resize: the media query of the ratio
-  // says so, and so does the canvas's size in device pixels where the query
-  // stays silent (an emulated ratio).
+  // says so.
   watchRatio() {
-    if (!this.sizeWatch && window.ResizeObserver) {
-      this.sizeWatch = new ResizeObserver(() => this.fit());
-      try {
-        this.sizeWatch.observe(this.canvas, { box: 'device-pixel-content-box' });
-      } catch {
-        this.sizeWatch.observe(this.canvas);
-      }
-    }
     const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
     query.addEventListener('change', () => {
       this.fit();
@@ -795,6 +788,19 @@ let page = null;
 // in; a page opened from a file, which may fetch nothing, takes the inline
 // build (the same wasm inside a script), loaded only then.
 function programOptions() {
+  if (window.torvanexCompiled) {
+    // The module the page began to compile as it loaded; a failure to
+    // start is told as the program's own would be.
+    return Promise.resolve({
+      page,
+      instantiateWasm(imports, done) {
+        window.torvanexCompiled
+          .then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
+          .catch(cannotStart);
+        return {};
+      },
+    });
+  }
   if (window.location.protocol !== 'file:') return Promise.resolve({ page });
   if (window.torvanexWasm) return Promise.resolve({ page, wasmBinary: decodeGlyphs(window.torvanexWasm) });
   return new Promise((done, fail) => {
@@ -806,13 +812,16 @@ function programOptions() {
   });
 }
 
+function cannotStart(error) {
+  document.getElementById('end-text').textContent = `The program could not start: ${error}`;
+  document.getElementById('end').hidden = false;
+}
+
 function run() {
-  page.reset();
+  // The first run starts from the page's own start.
+  if (page.runs++ > 0) page.reset();
   document.getElementById('end').hidden = true;
-  programOptions().then((options) => createTorvanex(options)).catch((error) => {
-    document.getElementById('end-text').textContent = `The program could not start: ${error}`;
-    document.getElementById('end').hidden = false;
-  });
+  programOptions().then((options) => createTorvanex(options)).catch(cannotStart);
 }
 
 // A button that does not take the keyboard from the screen when clicked
@@ -822,8 +831,9 @@ function screenButton(button, press) {
   button.addEventListener('mousedown', (event) => event.preventDefault());
   button.addEventListener('click', (event) => {
     page.audioContext();
-    press();
+    // First, so that keys let go as the focus moves are let go before this one.
     if (event.detail > 0) page.canvas.focus();
+    press();
   });
 }
 
