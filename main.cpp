@@ -3,13 +3,14 @@
 #include <cstddef>
 
 #include "calculator/main_sequence.h"
+#include "platform/command_line.h"
 #include "platform/platform.h"
-#include "platform/posix/command_line.h"
 #include "platform/posix/posix_display.h"
 #include "platform/posix/posix_host.h"
 #include "platform/posix/posix_keyboard.h"
 #include "platform/posix/posix_system.h"
 #include "platform/posix/posix_terminal.h"
+#include "platform/posix/terminal_help.h"
 #include "runtime/start_program.h"
 
 int main(int argc, char** argv) {
@@ -20,9 +21,14 @@ int main(int argc, char** argv) {
     // the terminal or standard input.
     const char* const* arguments = argc > 0 ? argv + 1 : argv;
     const std::size_t argument_count = argc > 1 ? static_cast<std::size_t>(argc - 1) : 0;
-    const CommandLineAnswer answer = answer_command_line({arguments, argument_count});
-    if (!answer.run)
-        return deliver(answer);
+    const CommandLineAnswer answer =
+        answer_command_line({arguments, argument_count}, terminal_help);
+    if (!answer.run) {
+        // Through a host that takes standard output as it is now: a closed one
+        // was reopened on /dev/null, which takes the text.
+        PosixHost host;
+        return deliver(answer, host);
+    }
 
     // Static: the end road leaves through _exit, from wherever it is.
     static PosixTerminal terminal;

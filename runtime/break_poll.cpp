@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/text_screen.h"
+#include "platform/pc/pc_keys.h"
 #include "platform/platform.h"
 #include "runtime/end_road.h"
 #include "runtime/message_table.h"
@@ -27,29 +28,7 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler record
 
 KeyEvents events;
 
-// The keys, as the terminal keyboard delivers them: the pause key is Ctrl-S,
-// the printer-echo key Alt-P; the stop key is Ctrl-C, which arrives as SIGINT.
-constexpr PcKey pause_key{19, 0x1F};
-constexpr PcKey printer_echo_key{0, 0x19};
-constexpr PcKey ctrl_prtsc_key{0, 0x72};
-// The Insert key's scan code; the keypad's 0 shares the key, and the pause
-// ignores it whatever character it carries.
-constexpr std::uint8_t insert_scan = 0x52;
-
-// The PC keyboard's scan codes (presses; a release has bit 7 set as well).
-namespace scan {
-constexpr std::uint8_t extended_prefix = 0xE0;
-constexpr std::uint8_t pause_prefix = 0xE1;
-constexpr std::uint8_t release = 0x80;
-constexpr std::uint8_t ctrl = 0x1D;
-constexpr std::uint8_t left_shift = 0x2A;
-constexpr std::uint8_t right_shift = 0x36;
-constexpr std::uint8_t print_screen = 0x37;
-constexpr std::uint8_t alt = 0x38;
-constexpr std::uint8_t caps_lock = 0x3A;
-constexpr std::uint8_t num_lock = 0x45;
-constexpr std::uint8_t scroll_lock = 0x46;  // with the 0xE0 prefix: Break
-}  // namespace scan
+namespace scan = pc_scan;  // the PC keyboard's scan codes
 
 void record(std::atomic<bool>& mark) {
     mark.store(true, std::memory_order_release);
@@ -77,22 +56,27 @@ bool take(std::atomic<bool>& mark) {
 // only records, and tells the keyboard whether to drop the key.
 class BreakKeyHandler : public KeyHandler {
   public:
-    bool on_key(PcKey& key) override {
-        if (key == printer_echo_key) {
-            record(events.printer_echo);
-            key = ctrl_prtsc_key;  // the editor answers that key with a beep
-        }
-        bool paused = events.paused.load(std::memory_order_acquire);
-        if (key == pause_key) {
-            if (!paused)
+    // The keyboard's own pause and printer-echo keys, where it has only pairs;
+    // the stop comes from the system (take_over_break_checking).
+    void on_event(Event event) override {
+        switch (event) {
+        case Event::pause:
+            if (!events.paused.load(std::memory_order_acquire))
                 record(events.pause);
-            return true;
+            break;
+        case Event::printer_echo:
+            record(events.printer_echo);
+            break;
         }
-        if (!paused)
+    }
+
+    bool on_key(PcKey& key) override {
+        if (!events.paused.load(std::memory_order_acquire))
             return false;
         // The key that ends the pause is swallowed; the keys that arrive with
         // it, before the poll has taken the end, are typed as usual.
-        if (key.scan != insert_scan)
+        // The keypad's 0 shares the Insert key: ignored whatever it carries.
+        if (key.scan != scan::insert)
             end_pause();
         return true;
     }
@@ -105,7 +89,7 @@ class BreakKeyHandler : public KeyHandler {
         // the code after it will be unless that is a shift key.
         if (code == scan::extended_prefix || code == scan::pause_prefix)
             return paused;
-        if (shift.ctrl && code == scan::print_screen)
+        if (shift.ctrl && code == scan::keypad_star)
             record(events.printer_echo);
         if (shift.ctrl && code == scan::num_lock) {
             if (!shift.alt && !paused)
@@ -122,7 +106,7 @@ class BreakKeyHandler : public KeyHandler {
         }
         if (!paused)
             return false;
-        return swallowed_while_paused(code & ~scan::release);
+        return swallowed_while_paused(code & ~scan::release_bit);
     }
 
   private:
@@ -137,7 +121,7 @@ class BreakKeyHandler : public KeyHandler {
         case scan::left_shift:
         case scan::right_shift:
             return false;
-        case insert_scan:
+        case scan::insert:
         case scan::caps_lock:
         case scan::num_lock:
         case scan::scroll_lock:

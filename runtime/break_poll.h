@@ -42,9 +42,9 @@ bool stop_event_recorded();
 
 [[noreturn]] void stop_on_break();
 
-// Called from the SIGINT handler and the keyboard handler: only records (a
-// stop, or while paused the end of the pause) and wakes a blocked key wait.
-// Async-signal-safe.
+// Called from the system's stop (POSIX: the SIGINT handler) and the keyboard
+// handler: only records (a stop, or while paused the end of the pause) and
+// wakes a blocked key wait. Async-signal-safe.
 void record_stop_event();
 
 // Takes the keyboard handler out again (the end road, after the key wait).

@@ -104,6 +104,9 @@ foreign() {  # SYSTEM PURPOSE: the packages there, or why there are none
     freebsd:format) echo "llvm (its clang-format)" ;;
     *:package) echo "none: the package is a Debian package, built on Debian or Ubuntu" ;;
     *:cross) echo "none: the cross builds take their libraries from Debian's or Ubuntu's archive" ;;
+    fedora:windows) echo "mingw64-gcc-c++ wine" ;;
+    arch:windows) echo "mingw-w64-gcc wine" ;;
+    *:windows) echo "the mingw-w64 cross compiler for x86-64 with POSIX threads, and wine" ;;
     *:build) echo "a C++20 compiler, CMake 3.18 or later, Ninja, GNU make, the terminfo library (ncurses) with its headers" ;;
     *:test) echo "clang with its sanitizer and libFuzzer run-time, LLVM's libc++, GoogleTest and GoogleMock, libvterm, pkg-config, tmux, Python 3, groff" ;;
     *:bench) echo "Google Benchmark" ;;

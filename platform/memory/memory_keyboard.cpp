@@ -1,26 +1,18 @@
 #include "platform/memory/memory_keyboard.h"
 
-#include <cctype>
-#include <cstring>
+#include "platform/pc/pc_keys.h"
+
+namespace {
+// The tests type as on the terminal: Ctrl-S stands for the PC's Pause key,
+// Alt-P for its Ctrl+PrtSc (platform/posix/posix_keyboard.cpp).
+constexpr PairBindings terminal_bindings{{19, 0x1F}, {0, 0x19}};
+}  // namespace
 
 PcKey pc_key_for_character(unsigned char character) {
-    // US layout scan codes of the main block, by character (lower and upper case alike).
-    static const char* const rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`",
-                                       "\\zxcvbnm,./"};
-    static const std::uint8_t starts[] = {0x02, 0x10, 0x1E, 0x2B};
-    static const char* const shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~",
-                                          "|ZXCVBNM<>?"};
-    if (character == ' ')
-        return {character, 0x39};
+    if (character >= 0x20 && character <= 0x7E)
+        return {character, us_scan_code(static_cast<char>(character))};
     if (character == 13)
-        return {13, 0x1C};
-    for (int r = 0; r < 4; ++r) {
-        for (const char* set : {rows[r], shifted[r]}) {
-            const char* at = std::strchr(set, character);
-            if (character != 0 && at)
-                return {character, static_cast<std::uint8_t>(starts[r] + (at - set))};
-        }
-    }
+        return {13, pc_scan::enter};
     return {character, 0};
 }
 
@@ -89,7 +81,7 @@ bool MemoryKeyboard::arrive_one() {
 }
 
 void MemoryKeyboard::pass_on(PcKey key) {
-    if (!handler_ || !handler_->on_key(key))
+    if (!handler_ || !hand_over_pair(*handler_, key, terminal_bindings))
         typeahead_.push_back(key);
 }
 

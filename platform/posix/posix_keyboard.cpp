@@ -18,6 +18,12 @@
 
 namespace {
 
+// The terminal's own keys for the PC's Pause and Ctrl+PrtSc, which a terminal
+// does not send: Ctrl-S (its flow control is off in raw mode) and Alt-P. The
+// stop is the terminal's interrupt character, Ctrl-C, which arrives as
+// SIGINT (posix_signals.h).
+constexpr PairBindings terminal_bindings{{19, 0x1F}, {0, 0x19}};
+
 // Whole reads: a paste of thousands of characters takes few wake-ups.
 constexpr std::size_t read_size = 4096;
 
@@ -254,7 +260,7 @@ void PosixKeyboard::deliver(const std::vector<KeyEvent>& events) {
             switch (event.kind) {
             case KeyEvent::Kind::key: {
                 KeyHandler* handler = handler_.load();
-                if (handler != nullptr && handler->on_key(event.key))
+                if (handler != nullptr && hand_over_pair(*handler, event.key, terminal_bindings))
                     break;
                 typeahead_.push_back(event.key);
                 keys_arrived = true;

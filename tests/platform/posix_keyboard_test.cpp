@@ -158,14 +158,12 @@ TEST(PosixKeyboard, DiscardDropsTheTypeAhead) {
 
 namespace {
 
-// Swallows Ctrl-S (as the pause key is taken) and rewrites x into y.
+// Counts the terminal's pause and printer-echo keys, and rewrites x into y.
 struct RecordingHandler : KeyHandler {
     std::atomic<int> pauses{0};
+    std::atomic<int> echoes{0};
+    void on_event(Event event) override { ++(event == Event::pause ? pauses : echoes); }
     bool on_key(PcKey& key) override {
-        if (key == PcKey{0x13, 0x1F}) {
-            ++pauses;
-            return true;
-        }
         if (key.character == 'x')
             key = PcKey{'y', 0x15};
         return false;
@@ -185,9 +183,13 @@ TEST(PosixKeyboard, TheKeyHandlerSeesEveryKeyFirstAndMaySwallowOrRewriteIt) {
     RecordingHandler handler;
     on.keyboard.set_key_handler(&handler);
     on.keyboard.start();
-    on.pty.type("a\x13x");
-    EXPECT_EQ(describe(take_keys(on.keyboard, 2)), describe({{0x61, 0x1E}, {'y', 0x15}}));
+    // The terminal's Ctrl-S is the PC's Pause, and goes no further; its Alt-P
+    // (ESC p) is Ctrl+PrtSc, which goes on as that key.
+    on.pty.type("a\x13x\x1bp");
+    EXPECT_EQ(describe(take_keys(on.keyboard, 3)),
+              describe({{0x61, 0x1E}, {'y', 0x15}, {0x00, 0x72}}));
     EXPECT_EQ(handler.pauses.load(), 1);
+    EXPECT_EQ(handler.echoes.load(), 1);
     on.keyboard.set_key_handler(nullptr);
 }
 

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/../.."
 source=$PWD
 arch=${1:?usage: cross.sh aarch64|s390x|i686 [REFERENCE_BUILD]}
 reference=${2:-build}
-jobs=${JOBS:-$(nproc)}
+jobs=${JOBS:-$(nproc 2>/dev/null || getconf _NPROCESSORS_ONLN)}
 
 # Each target: Debian architecture, compiler triplet, multiarch folder, loader,
 # emulator, byte order of its locale files, extra compiler flags.

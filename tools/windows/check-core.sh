@@ -13,6 +13,6 @@ sources=$(ls calculator/*.cpp console/*.cpp runtime/*.cpp arithmetic/*.cpp platf
     platform/pc/*.cpp)
 jobs=${JOBS:-4}
 printf '%s\n' $sources | xargs -P "$jobs" -I{} sh -c \
-    '"$0" -std=c++20 -Wall -Wextra -Werror -I. -c "$1" -o "$2/$(echo "$1" | tr / _).o"' \
+    '"$0" -std=c++20 -Wall -Wextra -Werror -I. -DTORVANEX_VERSION=\"0\" -c "$1" -o "$2/$(echo "$1" | tr / _).o"' \
     "$compiler" {} "$out"
 echo "core: $(printf '%s\n' $sources | wc -l) sources compile with $compiler"

@@ -15,6 +15,8 @@ file(GLOB web_sources CONFIGURE_DEPENDS
   arithmetic/*.cpp console/*.cpp runtime/*.cpp calculator/*.cpp
   platform/*.cpp platform/pc/*.cpp platform/memory/memory_display.cpp platform/web/*.cpp platform/web/browser/*.cpp)
 add_executable(torvanex_web web_main.cpp ${web_sources})
+set_source_files_properties(platform/command_line.cpp PROPERTIES
+  COMPILE_DEFINITIONS TORVANEX_VERSION="${PROJECT_VERSION}")
 set_target_properties(torvanex_web PROPERTIES OUTPUT_NAME torvanex SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${TORVANEX_WEB_SITE})
 target_include_directories(torvanex_web PRIVATE ${CMAKE_SOURCE_DIR})
