@@ -595,6 +595,10 @@ describe('a phone', () => {
       assertSameScreen(native[i + 1], await hook.cells(page), `landscape, after ${step}`);
     }
     assert.equal(standing.state, 'ended');
+    // The narrowest phone the page is for.
+    await page.setViewportSize({ width: 320, height: 640 });
+    await page.waitForFunction(() => document.getElementById('screen').width <= 296 * 3);
+    assertFills(await geometry(page), '320 CSS pixels');
     await page.close();
   });
 
@@ -635,6 +639,7 @@ describe('the screen as text', () => {
       }).observe(document, { subtree: true, childList: true, characterData: true });
     } });
     await play(page, ['Enter', '2', '7', 'Enter'], await settle(page));
+    assertFills(await geometry(page), 'a desktop window');
     const rows = screenText(native.at(-1)).split('\n');
     assert.equal(rows[0], 'Enter a Value:27');
     const tree = (await page.locator('#screen-text').ariaSnapshot()).replace(/\s+/g, ' ');

@@ -274,17 +274,8 @@ class Page {
 
   // Refits when the pixel ratio changes, which a move to another screen or
   // the browser's zoom can do without a resize: the media query of the ratio
-  // says so, and so does the canvas's size in device pixels where the query
-  // stays silent (an emulated ratio).
+  // says so.
   watchRatio() {
-    if (!this.sizeWatch && window.ResizeObserver) {
-      this.sizeWatch = new ResizeObserver(() => this.fit());
-      try {
-        this.sizeWatch.observe(this.canvas, { box: 'device-pixel-content-box' });
-      } catch {
-        this.sizeWatch.observe(this.canvas);
-      }
-    }
     const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
     query.addEventListener('change', () => {
       this.fit();
@@ -840,8 +831,9 @@ function screenButton(button, press) {
   button.addEventListener('mousedown', (event) => event.preventDefault());
   button.addEventListener('click', (event) => {
     page.audioContext();
-    press();
+    // First, so that keys let go as the focus moves are let go before this one.
     if (event.detail > 0) page.canvas.focus();
+    press();
   });
 }
 
