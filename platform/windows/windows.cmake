@@ -17,14 +17,22 @@ function(torvanex_library name)
   target_link_libraries(${name} PUBLIC torvanex_options)
 endfunction()
 
-torvanex_library(arithmetic arithmetic/*.cpp)
+# The interfaces and what every backend shares, the PC's keyboard and
+# character set, then the core on them.
+torvanex_library(platform_interfaces platform/*.cpp)
+# --version prints it: the command line every edition shares.
+set_source_files_properties(platform/command_line.cpp PROPERTIES
+  COMPILE_DEFINITIONS TORVANEX_VERSION="${PROJECT_VERSION}")
 torvanex_library(platform_pc platform/pc/*.cpp)
+target_link_libraries(platform_pc PUBLIC platform_interfaces)
+torvanex_library(arithmetic arithmetic/*.cpp)
 torvanex_library(platform_memory platform/memory/*.cpp)
+target_link_libraries(platform_memory PUBLIC platform_interfaces platform_pc)
 # The core as every edition builds it.
-torvanex_library(torvanex_core platform/*.cpp console/*.cpp runtime/*.cpp calculator/*.cpp)
-target_link_libraries(torvanex_core PUBLIC arithmetic platform_pc)
+torvanex_library(torvanex_core console/*.cpp runtime/*.cpp calculator/*.cpp)
+target_link_libraries(torvanex_core PUBLIC arithmetic platform_interfaces platform_pc)
 torvanex_library(platform_windows platform/windows/*.cpp)
-target_link_libraries(platform_windows PUBLIC platform_pc platform_memory)
+target_link_libraries(platform_windows PUBLIC platform_interfaces platform_pc platform_memory)
 # The browser edition's backends, for the unit tests of the shared keyboard.
 torvanex_library(platform_web platform/web/*.cpp)
 target_link_libraries(platform_web PUBLIC torvanex_core platform_memory)
@@ -77,11 +85,12 @@ if(TORVANEX_TESTS)
   target_link_libraries(unit_tests PRIVATE torvanex_core platform_memory platform_web platform_windows
     gtest gtest_main gmock)
   target_compile_definitions(unit_tests PRIVATE
-    TORVANEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TORVANEX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    TORVANEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TORVANEX_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    TORVANEX_VERSION="${PROJECT_VERSION}")
 
   # Types keys into the program on wine's console and reads its screen back.
   add_executable(console_driver tests/windows/console_driver.cpp)
-  target_link_libraries(console_driver PRIVATE platform_windows platform_memory)
+  target_link_libraries(console_driver PRIVATE platform_windows platform_memory torvanex_core)
 endif()
 
 # The runner the comparisons and tests use: wine in the build's own prefix.

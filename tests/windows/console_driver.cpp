@@ -312,6 +312,16 @@ bool cell_matches(std::uint8_t character, std::uint8_t attribute, const CHAR_INF
     return (attribute & 0x80) && shown == ((plain & 0x70) | ((plain >> 4) & 0x07));
 }
 
+// A cell whose attribute blinks and whose character shows, or -1.
+int blinking_cell(const Screen& want) {
+    for (std::size_t at = 0; at < want.attributes.size(); ++at) {
+        const std::uint8_t a = want.attributes[at];
+        if ((a & 0x80) && ((a >> 4) & 7) != (a & 0x0F) && want.characters[at] != ' ')
+            return static_cast<int>(at);
+    }
+    return -1;
+}
+
 DWORD size_for_shape(const std::string& shape) {
     return shape == "underline" ? 12 : shape == "half" ? 50 : 100;
 }
@@ -480,6 +490,26 @@ int main(int argc, char** argv) {
                        text_of(seen);
         if (!failure.empty() || ended)
             continue;
+        // Blinking cells blink: both phases show within a second (the
+        // console itself has no blink).
+        if (const int blinking = blinking_cell(want); blinking >= 0) {
+            const auto phase = [&](const Seen& now) {
+                return now
+                    .cells[static_cast<std::size_t>(blinking / want.width * now.columns +
+                                                    blinking % want.width)]
+                    .Attributes;
+            };
+            const WORD first = phase(seen);
+            bool changed = false;
+            for (const ULONGLONG deadline = GetTickCount64() + 1000;
+                 !changed && GetTickCount64() < deadline; Sleep(20))
+                changed = phase(look(output)) != first;
+            if (!changed) {
+                failure =
+                    "screen " + std::to_string(shown + 1) + ": its blinking cells do not blink\n";
+                continue;
+            }
+        }
         if (shown < steps.size()) {
             // The screen is there before the wait begins: the last key wait
             // sleeps a moment first and then drops what was typed meanwhile.
