@@ -8,13 +8,13 @@
 
 namespace {
 
-constexpr std::string_view usage_line = "usage: torvanex [--help | --version]";
+constexpr std::string_view usage_line = "usage: torvanex [-h | --help | --version]";
 
 // The help's sections around the edition's own. Key and variable names stand
 // first on their line, two blanks or more before what they do: the test that
 // holds them against the manual page reads them so.
 constexpr std::string_view help_head =
-    "Usage: torvanex [--help | --version]\n"
+    "Usage: torvanex [-h | --help | --version]\n"
     "\n"
     "A full-screen cube-root calculator for text terminals. It shows a title\n"
     "screen, a calculation screen that asks for a value and prints its cube\n"
@@ -51,6 +51,7 @@ struct Option {
     CommandLineAnswer (*answer)(const EditionHelp&);
 };
 constexpr Option options[] = {
+    {"-h", help},
     {"--help", help},
     {"--version", version},
 };
@@ -78,15 +79,25 @@ CommandLineAnswer refuse(const std::string& reason) {
 
 CommandLineAnswer answer_command_line(std::span<const char* const> arguments,
                                       const EditionHelp& edition) {
-    if (arguments.empty())
-        return {};
-    if (arguments.size() > 1)
-        return refuse("too many arguments");
-    const std::string_view argument = arguments[0];
-    for (const Option& option : options)
-        if (argument == option.name)
-            return option.answer(edition);
-    return refuse("unknown argument \"" + printable(argument) + "\"");
+    // At most one option, then "--" may end the options, as for any command;
+    // the calculator takes no other argument, so whatever follows is wrong.
+    std::size_t next = 0;
+    const Option* chosen = nullptr;
+    if (next < arguments.size() && std::string_view(arguments[next]) != "--") {
+        const std::string_view argument = arguments[next++];
+        for (const Option& option : options)
+            if (argument == option.name)
+                chosen = &option;
+        if (chosen == nullptr)
+            return refuse("unknown argument \"" + printable(argument) + "\"");
+    }
+    if (next < arguments.size() && std::string_view(arguments[next]) == "--")
+        ++next;
+    if (next < arguments.size())
+        return refuse(chosen != nullptr
+                          ? "too many arguments"
+                          : "unknown argument \"" + printable(arguments[next]) + "\"");
+    return chosen != nullptr ? chosen->answer(edition) : CommandLineAnswer{};
 }
 
 int deliver(const CommandLineAnswer& answer, Host& host) {

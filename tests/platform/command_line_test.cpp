@@ -22,12 +22,22 @@ TEST(CommandLine, AnswersEachArgumentTheSameInEveryEdition) {
         int exit_code;
         std::string out, err;
     };
-    const std::string usage = "; usage: torvanex [--help | --version]\n";
+    const std::string usage = "; usage: torvanex [-h | --help | --version]\n";
+    const std::string version = "torvanex " TORVANEX_VERSION "\n";
     const Case cases[] = {
         {{}, true, 0, "", ""},
-        {{"--version"}, false, 0, "torvanex " TORVANEX_VERSION "\n", ""},
+        {{"--version"}, false, 0, version, ""},
         {{"-x"}, false, 2, "", "torvanex: unknown argument \"-x\"" + usage},
         {{"--help", "--version"}, false, 2, "", "torvanex: too many arguments" + usage},
+        // "--" ends the options; what follows it is still no argument the
+        // calculator takes, an option's name included.
+        {{"--"}, true, 0, "", ""},
+        {{"--version", "--"}, false, 0, version, ""},
+        {{"--", "27"}, false, 2, "", "torvanex: unknown argument \"27\"" + usage},
+        {{"--", "--version"}, false, 2, "", "torvanex: unknown argument \"--version\"" + usage},
+        {{"--", "--"}, false, 2, "", "torvanex: unknown argument \"--\"" + usage},
+        {{"--version", "--", "x"}, false, 2, "", "torvanex: too many arguments" + usage},
+        {{"-hx"}, false, 2, "", "torvanex: unknown argument \"-hx\"" + usage},
         {{"\x1b[2J\xff"}, false, 2, "", "torvanex: unknown argument \"\\x1B[2J\\xFF\"" + usage},
         {{""}, false, 2, "", "torvanex: unknown argument \"\"" + usage},
     };
@@ -47,7 +57,14 @@ TEST(CommandLine, TheHelpHoldsTheEditionsKeysAndEnvironmentInTheirSections) {
     const CommandLineAnswer help = answer({"--help"});
     EXPECT_FALSE(help.run);
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: torvanex [--help | --version]\n\n"));
+    EXPECT_TRUE(help.out.starts_with("Usage: torvanex [-h | --help | --version]\n\n"));
+    // -h is --help, as users expect, with "--" after it or not.
+    for (const std::vector<const char*>& same : {std::vector<const char*>{"-h"}, {"-h", "--"}}) {
+        const CommandLineAnswer h = answer(same);
+        EXPECT_EQ(h.exit_code, 0);
+        EXPECT_EQ(h.out, help.out);
+        EXPECT_EQ(h.err, "");
+    }
     EXPECT_NE(help.out.find("\nKeys:\n  F1                        does one thing\n\n"
                             "Environment:\n  SOME_VARIABLE=TEXT        does another\n\n"
                             "Exit status:\n"),
@@ -61,8 +78,9 @@ TEST(CommandLine, DeliversThroughTheHostAndSaysWhenStandardOutputFails) {
     EXPECT_EQ(deliver(answer({"--version"}), host), 0);
     EXPECT_EQ(host.stdout_bytes, "torvanex " TORVANEX_VERSION "\n");
     EXPECT_EQ(deliver(answer({"-x"}), host), 2);
-    EXPECT_EQ(host.stderr_bytes, "torvanex: unknown argument \"-x\"; usage: torvanex [--help | "
-                                 "--version]\n");
+    EXPECT_EQ(host.stderr_bytes,
+              "torvanex: unknown argument \"-x\"; usage: torvanex [-h | --help | "
+              "--version]\n");
 
     MemoryHost failing;
     failing.stdout_failure = {DeviceError::disk_full, "No space left on device"};
