@@ -218,7 +218,13 @@ for line in open(os.path.join(work, "rows")):
     if len(cells) < 5:
         continue
     figure, measured, anchor, ratio, goal = cells[:5]
-    holds = cells[5] if len(cells) > 5 else holds_of(ratio, goal, measured)
+    if len(cells) > 5:
+        holds = cells[5]
+    elif "✓" in ratio or "✗" in ratio:  # the script said it beside the ratio
+        holds = "✓" if "✓" in ratio else "✗"
+        ratio = ratio.replace("✓", "").replace("✗", "").strip()
+    else:
+        holds = holds_of(ratio, goal, measured)
     add(figure, measured, anchor, ratio, goal, holds)
 
 # What limits each figure that can miss its goal: shown for those that missed it.

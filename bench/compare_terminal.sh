@@ -14,8 +14,9 @@
 #     with pipe-pane), against xterm-256color;
 #   - the harder session (20 invalid lines, "abc" Enter, then 27 Enter,
 #     Enter), each line arriving in one write, and each key typed on its own,
-#     against its ideal diff, computed by pty_bytes from the same bytes (see
-#     tools/pty_bytes.cpp).
+#     under xterm's TERM and tmux's, against its ideal diff (no
+#     synchronized-update brackets), computed by pty_bytes from the same
+#     bytes (see tools/pty_bytes.cpp).
 #
 # Prints markdown table rows: | figure | measured | anchor | ratio | goal |
 # (medians of ROUNDS rounds; the bytes vary only where a key arrives while an
@@ -66,6 +67,7 @@ for round in $(seq "$rounds"); do
     "$build/pty_bytes" --total --term screen-256color "$build/torvanex" >> "$work/screen"
     real_tmux >> "$work/tmux-real"
     "$build/pty_bytes" --total --harder --lines "$build/torvanex" >> "$work/harder-lines"
+    "$build/pty_bytes" --total --harder --lines --tmux --term tmux-256color "$build/torvanex" >> "$work/harder-lines-tmux"
     "$build/pty_bytes" --total --harder "$build/torvanex" >> "$work/harder"
     "$build/pty_bytes" --total --harder --tmux --term tmux-256color "$build/torvanex" >> "$work/harder-tmux"
 done
@@ -98,6 +100,8 @@ row("terminal bytes, three screens, TERM=screen-256color",
     column("screen"), "xterm-256color", xterm, "— (screen: no bce, see README)")
 row("terminal bytes, harder session (20 × \"abc\" Enter, then 27), a line per write, xterm-256color",
     column("harder-lines"), "ideal diff", column("harder-lines", 1), "≤ 1.1×")
+row("terminal bytes, harder session, a line per write, TERM=tmux-256color as tmux 3.3",
+    column("harder-lines-tmux"), "ideal diff", column("harder-lines-tmux", 1), "≤ 1.1×")
 row("terminal bytes, harder session, a key per write, xterm-256color",
     column("harder"), "ideal diff", column("harder", 1), "≤ 1.1×")
 row("terminal bytes, harder session, a key per write, TERM=tmux-256color as tmux 3.3",

@@ -99,9 +99,9 @@ try {
     const b = summary(blank);
     const s = summary(idle);
     const after = t.median - b.median;
-    rows.push(`| bytes downloaded for the whole page (uncompressed, all files)${name} | ${pageBytes.toLocaleString('en')} bytes (${(pageBytes / 1000).toFixed(1)} KB) | the goal: 300 KB | ${(pageBytes / goalBytes).toFixed(2)}×${pageBytes <= goalBytes ? ' ✓' : ''} | ≤ 1× |`);
-    rows.push(`| navigation to the title screen drawn, headless Chromium${name}, median of ${runs} | ${spread(t, 'ms', 1)} | a blank page's first frame: ${spread(b, 'ms', 1)} | ${(t.median / b.median).toFixed(2)}× (+${after.toFixed(1)} ms)${after <= 50 ? ' ✓' : ''} | ≤ +50 ms |`);
-    rows.push(`| script time over 5 s at the value prompt${name}, median of ${runs} | ${spread(s, 'ms', 2)} | the 5 s of wall time | ${(s.median / 5000).toExponential(1)}${s.median <= 50 ? ' ✓' : ''} | ≤ 50 ms |`);
+    rows.push(`| bytes downloaded for the whole page (uncompressed, all files)${name} | ${pageBytes.toLocaleString('en')} bytes (${(pageBytes / 1000).toFixed(1)} KB) | the goal: 300 KB | ${(pageBytes / goalBytes).toFixed(2)}×${pageBytes <= goalBytes ? ' ✓' : ' ✗'} | ≤ 1× |`);
+    rows.push(`| navigation to the title screen drawn, headless Chromium${name}, median of ${runs} | ${spread(t, 'ms', 1)} | a blank page's first frame: ${spread(b, 'ms', 1)} | ${(t.median / b.median).toFixed(2)}× (+${after.toFixed(1)} ms)${after <= 50 ? ' ✓' : ' ✗'} | ≤ +50 ms |`);
+    rows.push(`| script time over 5 s at the value prompt${name}, median of ${runs} | ${spread(s, 'ms', 2)} | the 5 s of wall time | ${(s.median / 5000).toExponential(1)}${s.median <= 50 ? ' ✓' : ' ✗'} | ≤ 50 ms |`);
     console.error(`files of one load${name}: ${files}`);
   }
   console.log('| figure | measured | anchor | ratio | goal |');

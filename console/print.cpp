@@ -14,9 +14,10 @@ void fits_on_line(int length) {
 
 void print_text(std::string_view text, bool end_line) {
     fits_on_line(static_cast<int>(text.size()));
-    write_text(text);
     if (end_line)
-        new_line();
+        write_line(text);
+    else
+        write_text(text);
 }
 
 void print_number(double value, bool end_line) {

@@ -91,9 +91,11 @@ void output_byte(std::uint8_t code, std::string& printed) {
     printed += out;
 }
 
-void output_text(std::string_view text) {
+void output_text(std::string_view text, bool line_end) {
     std::string out;
     for (char c : text)
         append_output(static_cast<std::uint8_t>(c), out);
+    if (line_end)
+        append_output(byte_of(ControlCode::carriage_return), out);
     write_out(out);
 }

@@ -17,8 +17,8 @@ bool goes_to_standard_output();
 // is neither written nor counted.
 void output_byte(std::uint8_t code, std::string& printed);
 
-// Writes a text out in one write.
-void output_text(std::string_view text);
+// Writes a text out in one write, with the line end after it when asked.
+void output_text(std::string_view text, bool line_end = false);
 
 // Bytes of the transcript to a redirected standard output. A failed write
 // ends the run: a reader that went away quietly, any other failure as the

@@ -33,3 +33,15 @@ void write_text(std::string_view text) {
 }
 
 void new_line() { write_char(byte_of(ControlCode::carriage_return)); }
+
+void write_line(std::string_view text) {
+    // One write for a whole line of the transcript: each write into a pipe
+    // wakes its reader. A failure is the same error at the same call, and
+    // leaves the same bytes written, as the two writes would.
+    if (!printer_takes_output() && goes_to_standard_output()) {
+        output_text(text, true);
+        return;
+    }
+    write_text(text);
+    new_line();
+}

@@ -12,3 +12,6 @@ void write_char(std::uint8_t code);
 // characters go into the cells one row piece at a time.
 void write_text(std::string_view text);
 void new_line();
+// write_text() and new_line() in turn; to a redirected standard output with
+// no printer echo, in one write.
+void write_line(std::string_view text);

@@ -1,6 +1,7 @@
 #include "platform/memory/memory_host.h"
 
 DeviceFailure MemoryHost::write_stdout(std::string_view bytes) {
+    ++stdout_writes;
     if (stdout_failure.failed())
         return stdout_failure;
     stdout_bytes.append(bytes);

@@ -29,6 +29,7 @@ class MemoryHost : public Host {
     std::size_t stdin_position = 0;
     DeviceError stdin_error = DeviceError::none;  // the read fails so once the bytes are used up
     std::string stdout_bytes;                     // everything written to standard output
+    int stdout_writes = 0;                        // the writes that brought it
     DeviceFailure stdout_failure;                 // every write to standard output fails so
     std::string stderr_bytes;                     // everything written to standard error
     bool has_printer = true;

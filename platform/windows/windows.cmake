@@ -90,7 +90,7 @@ if(TORVANEX_TESTS)
 
   # Types keys into the program on wine's console and reads its screen back.
   add_executable(console_driver tests/windows/console_driver.cpp)
-  target_link_libraries(console_driver PRIVATE platform_windows platform_memory)
+  target_link_libraries(console_driver PRIVATE platform_windows platform_memory torvanex_core)
 endif()
 
 # The runner the comparisons and tests use: wine in the build's own prefix.

@@ -21,6 +21,7 @@ class RedirectedOutput : public Screen {
 TEST_F(RedirectedOutput, ATextAndItsLineEndGoToStandardOutputAndNotTheDisplay) {
     print_text(letters(80), true);
     EXPECT_EQ(host.stdout_bytes, letters(80) + "\r\n");
+    EXPECT_EQ(host.stdout_writes, 1);  // one write for the line: each wakes a pipe's reader
     EXPECT_EQ(display.write_calls, 0);
     EXPECT_EQ(position(), Position(1, 1));
     EXPECT_TRUE(screen_is(display, {' ', 0x07}, {}));

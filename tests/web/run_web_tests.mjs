@@ -588,6 +588,10 @@ describe('a phone', () => {
     await page.waitForFunction((w) => document.getElementById('screen').width !== w, g.backing[0]);
     g = await geometry(page);
     assertFills(g, 'landscape');
+    // Held sideways, the keys are beside the screen, not under it.
+    const [screenBox, keyBox] = await Promise.all(['#screen', '#pc-keys'].map((selector) => page.locator(selector).boundingBox()));
+    assert.ok(keyBox.x >= screenBox.x + screenBox.width && keyBox.y < screenBox.y + screenBox.height,
+      `the keys at ${JSON.stringify(keyBox)}, the screen at ${JSON.stringify(screenBox)}`);
     for (const [i, step] of steps.entries()) {
       if (i < 2) continue;
       await tap(page, step);

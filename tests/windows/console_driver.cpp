@@ -4,6 +4,7 @@
 // run of the same keys (build/web_reference's screens, one JSON line each):
 //
 //   console_driver REFERENCE REPORT [NAME=VALUE...] -- PROGRAM STEP...
+//   console_driver exit:CODE:TEXT REPORT [NAME=VALUE...] -- PROGRAM STEP...
 //
 // The steps are those of the reference (a key name as the browser tests
 // send it, "Control+Pause", a page button such as "#key-break", keys that
@@ -20,6 +21,7 @@
 // difference. Exit code 0 on a pass.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -312,6 +314,16 @@ bool cell_matches(std::uint8_t character, std::uint8_t attribute, const CHAR_INF
     return (attribute & 0x80) && shown == ((plain & 0x70) | ((plain >> 4) & 0x07));
 }
 
+// A cell whose attribute blinks and whose character shows, or -1.
+int blinking_cell(const Screen& want) {
+    for (std::size_t at = 0; at < want.attributes.size(); ++at) {
+        const std::uint8_t a = want.attributes[at];
+        if ((a & 0x80) && ((a >> 4) & 7) != (a & 0x0F) && want.characters[at] != ' ')
+            return static_cast<int>(at);
+    }
+    return -1;
+}
+
 DWORD size_for_shape(const std::string& shape) {
     return shape == "underline" ? 12 : shape == "half" ? 50 : 100;
 }
@@ -414,13 +426,19 @@ int main(int argc, char** argv) {
     std::vector<std::string> steps(argv + i + 2, argv + argc);
 
     std::vector<Screen> screens;
-    {
+    int expected_exit = -1;
+    std::string expected_text;
+    if (reference.starts_with("exit:")) {
+        const std::size_t colon = reference.find(':', 5);
+        expected_exit = std::atoi(reference.substr(5, colon - 5).c_str());
+        expected_text = colon == std::string::npos ? "" : reference.substr(colon + 1);
+    } else {
         std::ifstream in(reference);
         for (std::string line; std::getline(in, line);)
             if (!line.empty())
                 screens.push_back(parse_screen(line));
     }
-    if (screens.empty())
+    if (screens.empty() && expected_exit < 0)
         return finish(report, false, "no screens in " + reference + "\n");
 
     HANDLE input =
@@ -450,7 +468,48 @@ int main(int argc, char** argv) {
         return finish(report, false, "cannot start " + program + "\n");
 
     std::string failure;
-    std::size_t shown = 0;
+    if (expected_exit >= 0) {
+        // Each step once the screen has stood still for 300 ms, then the end.
+        for (const std::string& step : steps) {
+            std::vector<CHAR_INFO> before;
+            ULONGLONG still_since = GetTickCount64();
+            for (const ULONGLONG deadline = GetTickCount64() + 15000;
+                 GetTickCount64() < deadline && GetTickCount64() - still_since < 300; Sleep(20)) {
+                const Seen now = look(output);
+                const bool same = now.cells.size() == before.size() &&
+                                  std::equal(before.begin(), before.end(), now.cells.begin(),
+                                             [](const CHAR_INFO& a, const CHAR_INFO& b) {
+                                                 return a.Char.UnicodeChar == b.Char.UnicodeChar &&
+                                                        a.Attributes == b.Attributes;
+                                             });
+                if (!same) {
+                    before = now.cells;
+                    still_since = GetTickCount64();
+                }
+            }
+            Typist typist;
+            if (!typist.step(step))
+                return finish(report, false, "no such key: " + step + "\n");
+            DWORD written = 0;
+            WriteConsoleInputW(input, typist.records.data(),
+                               static_cast<DWORD>(typist.records.size()), &written);
+        }
+        DWORD code = 0;
+        if (WaitForSingleObject(process.hProcess, 15000) != WAIT_OBJECT_0) {
+            TerminateProcess(process.hProcess, 99);
+            failure = "the program did not end\n" + text_of(look(output));
+        } else if (GetExitCodeProcess(process.hProcess, &code);
+                   static_cast<int>(code) != expected_exit) {
+            failure = "exit code " + std::to_string(code) + ", want " +
+                      std::to_string(expected_exit) + "\n";
+        } else if (text_of(look(output)).find(expected_text) == std::string::npos) {
+            failure =
+                "the last screen does not show \"" + expected_text + "\"\n" + text_of(look(output));
+        }
+        screens.push_back(Screen{});
+        screens.back().state = "ended";
+    }
+    std::size_t shown = expected_exit >= 0 ? screens.size() : 0;
     for (; shown < screens.size() && failure.empty(); ++shown) {
         const Screen& want = screens[shown];
         const bool ended = want.state == "ended";
@@ -480,6 +539,26 @@ int main(int argc, char** argv) {
                        text_of(seen);
         if (!failure.empty() || ended)
             continue;
+        // Blinking cells blink: both phases show within a second (the
+        // console itself has no blink).
+        if (const int blinking = blinking_cell(want); blinking >= 0) {
+            const auto phase = [&](const Seen& now) {
+                return now
+                    .cells[static_cast<std::size_t>(blinking / want.width * now.columns +
+                                                    blinking % want.width)]
+                    .Attributes;
+            };
+            const WORD first = phase(seen);
+            bool changed = false;
+            for (const ULONGLONG deadline = GetTickCount64() + 1000;
+                 !changed && GetTickCount64() < deadline; Sleep(20))
+                changed = phase(look(output)) != first;
+            if (!changed) {
+                failure =
+                    "screen " + std::to_string(shown + 1) + ": its blinking cells do not blink\n";
+                continue;
+            }
+        }
         if (shown < steps.size()) {
             // The screen is there before the wait begins: the last key wait
             // sleeps a moment first and then drops what was typed meanwhile.
@@ -520,6 +599,11 @@ int main(int argc, char** argv) {
         TerminateProcess(process.hProcess, 99);
     if (!failure.empty())
         return finish(report, false, failure);
+    if (expected_exit >= 0)
+        return finish(report, true,
+                      "exit " + std::to_string(expected_exit) + " after " +
+                          std::to_string(steps.size()) + " steps, \"" + expected_text +
+                          "\" shown\n");
     return finish(report, true,
                   std::to_string(screens.size()) + " screens, " + std::to_string(steps.size()) +
                       " steps, ended " + (screens.back().state == "ended" ? "yes" : "no") + "\n");

@@ -33,7 +33,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 # One server for every program of the stage: each start of wine then costs
 # a fraction of a second instead of the server's own start.
-wineserver -p
+# (One may be running already, kept by an earlier run: then that one serves.)
+wineserver -p 2>/dev/null || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 stage_done
 
@@ -80,6 +81,27 @@ if ! grep -q "The cube root is  2.999999972060323" "$unpacked/from-zip" ||
     exit 1
 fi
 echo "$(basename "$zip"): $(cd "$unpacked" && find . -type f -path './torvanex-*' | sort | tr '\n' ' ')"
+stage_done
+
+stage "the command line"
+# The shared answers, through the Windows host: the version, the help with
+# the console's keys, a wrong argument refused with exit code 2.
+args=$dir/args-check
+mkdir -p "$args"
+status=0
+"$dir/run" torvanex --version >"$args/out" 2>"$args/err" || status=$?
+[ $status -eq 0 ] && [ "$(cat "$args/out")" = "torvanex $version" ] ||
+    { echo "test.sh: --version: exit $status, \"$(cat "$args/out")\"" >&2; exit 1; }
+status=0
+"$dir/run" torvanex --help >"$args/out" 2>"$args/err" || status=$?
+[ $status -eq 0 ] && grep -q "^  Ctrl+Break " "$args/out" && grep -q "^  TORVANEX_PRINTER=FILE " "$args/out" &&
+    ! grep -q "Alt-P\|TERM" "$args/out" ||
+    { echo "test.sh: --help: exit $status" >&2; cat "$args/out" >&2; exit 1; }
+status=0
+"$dir/run" torvanex --bogus >"$args/out" 2>"$args/err" || status=$?
+[ $status -eq 2 ] && [ ! -s "$args/out" ] && grep -q "usage: torvanex" "$args/err" ||
+    { echo "test.sh: a wrong argument: exit $status" >&2; exit 1; }
+echo "--version, --help and a wrong argument answered"
 stage_done
 
 stage "unit tests"

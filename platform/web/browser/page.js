@@ -103,6 +103,14 @@ const PC_KEY_ROWS = [
 ];
 // Caps that need more room than a letter's.
 const WIDE_CAPS = new Map([['Space', 3], ['Shift', 2], ['Enter', 2], ['Backspace', 2]]);
+// A touch screen: the on-screen keys are shown at once, and beside the
+// screen when it is held sideways.
+function touchScreen() {
+  return window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+}
+// The room the on-screen keys take beside the screen, in CSS pixels.
+const BESIDE_KEYS_WIDTH = 320;
+
 const STICKY = { ShiftLeft: 'shiftKey', ControlLeft: 'ctrlKey', AltLeft: 'altKey' };
 
 function decodeGlyphs(base64) {
@@ -235,6 +243,12 @@ class Page {
       const way = document.getElementById('keys');
       roomWidth = window.innerWidth;
       roomHeight = window.innerHeight - way.offsetHeight - 12;
+    } else if (this.beside()) {
+      // A touch screen held sideways: the on-screen keys beside the screen,
+      // which takes the height.
+      const width = document.documentElement.clientWidth - 24;
+      roomWidth = Math.max(width / 2, width - 12 - BESIDE_KEYS_WIDTH);
+      roomHeight = window.innerHeight - 24;
     } else {
       // The page's width less its margins; the height less the row of buttons,
       // but never so little that a wide room gives a tiny screen.
@@ -596,6 +610,14 @@ class Page {
     this.pressKey(event);
   }
 
+  // Whether the on-screen keys go beside the screen: shown, on a wide view.
+  beside() {
+    const beside = !this.fullScreen() && !document.getElementById('pc-keys').hidden &&
+                   window.innerWidth > window.innerHeight && touchScreen();
+    document.getElementById('display').classList.toggle('beside', beside);
+    return beside;
+  }
+
   fullScreen() {
     return document.fullscreenElement !== null && document.fullscreenElement !== undefined;
   }
@@ -858,9 +880,12 @@ function buildPcKeys() {
     panel.hidden = !shown;
     toggle.setAttribute('aria-expanded', String(shown));
   };
-  toggle.addEventListener('click', () => show(panel.hidden));
+  toggle.addEventListener('click', () => {
+    show(panel.hidden);
+    page.fit();
+  });
   // A touch screen without a keyboard gets them at once.
-  show(window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0);
+  show(touchScreen());
   typeIn.addEventListener('beforeinput', (event) => page.beforeInput(event));
   typeIn.addEventListener('compositionend', () => {
     page.paste(typeIn.value);
@@ -918,6 +943,7 @@ function startTorvanex() {
   };
   for (const [id, press] of Object.entries(buttons)) screenButton(document.getElementById(id), press);
   buildPcKeys();
+  page.fit();
 
   const display = document.getElementById('display');
   const leave = document.getElementById('leave-full-screen');
