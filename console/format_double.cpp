@@ -52,8 +52,9 @@ constexpr std::array<char, 200> digit_pairs = [] {
 }();
 
 // Eight digits as two halves of four, each as two pairs: three short chains
-// of products in place of four steps one after the other.
-void write_eight_digits(char* out, std::uint32_t value) {
+// of products in place of four steps one after the other. In line: a call
+// would spill the digits' buffer around it, under the stack protector too.
+[[gnu::always_inline]] inline void write_eight_digits(char* out, std::uint32_t value) {
     const std::uint32_t high = value / 10000;
     const std::uint32_t low = value % 10000;
     std::memcpy(out, digit_pairs.data() + 2 * (high / 100), 2);

@@ -14,7 +14,7 @@ mkdir -p "$logs"
 # ctest's closing lines ("100% tests passed, 0 tests failed out of 377"), one
 # per ctest run in the stage.
 ctest_summary() {
-    grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | paste -sd ';' -
+    grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | paste -sd ';' - | sed 's/;/; /g'
 }
 
 # What failed, without the thousands of lines of what passed.

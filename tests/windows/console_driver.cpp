@@ -4,6 +4,7 @@
 // run of the same keys (build/web_reference's screens, one JSON line each):
 //
 //   console_driver REFERENCE REPORT [NAME=VALUE...] -- PROGRAM STEP...
+//   console_driver exit:CODE:TEXT REPORT [NAME=VALUE...] -- PROGRAM STEP...
 //
 // The steps are those of the reference (a key name as the browser tests
 // send it, "Control+Pause", a page button such as "#key-break", keys that
@@ -20,6 +21,7 @@
 // difference. Exit code 0 on a pass.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -424,13 +426,19 @@ int main(int argc, char** argv) {
     std::vector<std::string> steps(argv + i + 2, argv + argc);
 
     std::vector<Screen> screens;
-    {
+    int expected_exit = -1;
+    std::string expected_text;
+    if (reference.starts_with("exit:")) {
+        const std::size_t colon = reference.find(':', 5);
+        expected_exit = std::atoi(reference.substr(5, colon - 5).c_str());
+        expected_text = colon == std::string::npos ? "" : reference.substr(colon + 1);
+    } else {
         std::ifstream in(reference);
         for (std::string line; std::getline(in, line);)
             if (!line.empty())
                 screens.push_back(parse_screen(line));
     }
-    if (screens.empty())
+    if (screens.empty() && expected_exit < 0)
         return finish(report, false, "no screens in " + reference + "\n");
 
     HANDLE input =
@@ -460,7 +468,48 @@ int main(int argc, char** argv) {
         return finish(report, false, "cannot start " + program + "\n");
 
     std::string failure;
-    std::size_t shown = 0;
+    if (expected_exit >= 0) {
+        // Each step once the screen has stood still for 300 ms, then the end.
+        for (const std::string& step : steps) {
+            std::vector<CHAR_INFO> before;
+            ULONGLONG still_since = GetTickCount64();
+            for (const ULONGLONG deadline = GetTickCount64() + 15000;
+                 GetTickCount64() < deadline && GetTickCount64() - still_since < 300; Sleep(20)) {
+                const Seen now = look(output);
+                const bool same = now.cells.size() == before.size() &&
+                                  std::equal(before.begin(), before.end(), now.cells.begin(),
+                                             [](const CHAR_INFO& a, const CHAR_INFO& b) {
+                                                 return a.Char.UnicodeChar == b.Char.UnicodeChar &&
+                                                        a.Attributes == b.Attributes;
+                                             });
+                if (!same) {
+                    before = now.cells;
+                    still_since = GetTickCount64();
+                }
+            }
+            Typist typist;
+            if (!typist.step(step))
+                return finish(report, false, "no such key: " + step + "\n");
+            DWORD written = 0;
+            WriteConsoleInputW(input, typist.records.data(),
+                               static_cast<DWORD>(typist.records.size()), &written);
+        }
+        DWORD code = 0;
+        if (WaitForSingleObject(process.hProcess, 15000) != WAIT_OBJECT_0) {
+            TerminateProcess(process.hProcess, 99);
+            failure = "the program did not end\n" + text_of(look(output));
+        } else if (GetExitCodeProcess(process.hProcess, &code);
+                   static_cast<int>(code) != expected_exit) {
+            failure = "exit code " + std::to_string(code) + ", want " +
+                      std::to_string(expected_exit) + "\n";
+        } else if (text_of(look(output)).find(expected_text) == std::string::npos) {
+            failure =
+                "the last screen does not show \"" + expected_text + "\"\n" + text_of(look(output));
+        }
+        screens.push_back(Screen{});
+        screens.back().state = "ended";
+    }
+    std::size_t shown = expected_exit >= 0 ? screens.size() : 0;
     for (; shown < screens.size() && failure.empty(); ++shown) {
         const Screen& want = screens[shown];
         const bool ended = want.state == "ended";
@@ -550,6 +599,11 @@ int main(int argc, char** argv) {
         TerminateProcess(process.hProcess, 99);
     if (!failure.empty())
         return finish(report, false, failure);
+    if (expected_exit >= 0)
+        return finish(report, true,
+                      "exit " + std::to_string(expected_exit) + " after " +
+                          std::to_string(steps.size()) + " steps, \"" + expected_text +
+                          "\" shown\n");
     return finish(report, true,
                   std::to_string(screens.size()) + " screens, " + std::to_string(steps.size()) +
                       " steps, ended " + (screens.back().state == "ended" ? "yes" : "no") + "\n");

@@ -13,6 +13,8 @@ work=$(mktemp -d)
 socket=torvanex-windows-$$
 trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 failures=0
+# The program's environment is the cases' own.
+unset TORVANEX_PRINTER NO87
 
 # A Windows path for a file here (wine's Z: drive is the root).
 windows_path() { echo "Z:${1//\//\\}"; }
@@ -57,6 +59,31 @@ check() {
     fi
 }
 
+# check_way_out NAME CODE TEXT [--size COLUMNSxROWS] [VAR=VALUE...] -- STEP...:
+# a way out the in-memory run cannot take; its exit code, its last screen's
+# TEXT, and the console put back as found.
+check_way_out() {
+    local name=$1 code=$2 text=$3 words=() columns=80 rows=25
+    shift 3
+    if [ "$1" = --size ]; then
+        columns=${2%x*}
+        rows=${2#*x}
+        shift 2
+    fi
+    for word in "exit:$code:$text" "$work/$name.report" "$@"; do
+        [ "$word" = -- ] && word=(-- "$windows/torvanex.exe") || word=("$word")
+        for w in "${word[@]}"; do words+=("$(printf '%q' "$w")"); done
+    done
+    run_in_console "$name" "$columns" "$rows" "'$windows/run' console_driver ${words[*]}"
+    if [ -f "$work/$name.report" ] && head -n 1 "$work/$name.report" | grep -q '^PASS '; then
+        echo "ok: $name: $(head -n 1 "$work/$name.report")"
+    else
+        echo "FAIL: $name (driver exit $(cat "$work/$name.status"))"
+        cat "$work/$name.report" 2>/dev/null || echo "(no report: the driver did not run)"
+        failures=$((failures + 1))
+    fi
+}
+
 printer=$work/printer.txt
 check scripted_run -- Enter "2 7 Enter" Enter Enter
 check scripted_run_no87 --no87 "Software arithmetic." -- Enter 2 7 Enter Enter Enter
@@ -70,19 +97,12 @@ check pause_and_a_key -- Enter Pause x "2 7 Enter" Enter Enter
 check ctrl_prtsc "TORVANEX_PRINTER=$(windows_path "$printer")" -- \
     Enter Control+PrintScreen "2 7 Enter" Enter Control+PrintScreen Enter
 
+# The echo switched on without a printer: the run-time error's report.
+check_way_out no_printer 1 "Device I/O error" -- Enter Control+PrintScreen "2 7 Enter" x
+
 # A window too small for the display: the start-up failure, its message on
-# the console and exit code 1.
-run_in_console small_window 40 20 \
-    "'$windows/run' torvanex; echo \"exit \$?\" > '$work/small.exit'; sleep 0.3"
-if [ "$(cat "$work/small.exit" 2>/dev/null)" = "exit 1" ] &&
-    # The console wraps the message at the window's edge.
-    tmux -L "$socket" capture-pane -p -t small_window 2>/dev/null | tr -d '\n' |
-        grep -q "the console window has 20 rows; the display needs at least 24.*Error during run-time initialization"; then
-    echo "ok: small_window"
-else
-    echo "FAIL: small_window: $(cat "$work/small.exit" 2>/dev/null || echo 'no exit')"
-    failures=$((failures + 1))
-fi
+# the console (which wraps it at the window's edge) and exit code 1.
+check_way_out small_window 1 "the console window has 20 rows" --size 40x20 --
 
 # No CPU while it waits: for a key, and with the result blinking. A copy of
 # the program under a name of this run's own, to find its process by the

@@ -33,7 +33,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 # One server for every program of the stage: each start of wine then costs
 # a fraction of a second instead of the server's own start.
-wineserver -p
+# (One may be running already, kept by an earlier run: then that one serves.)
+wineserver -p 2>/dev/null || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
 stage_done
 
