@@ -92,6 +92,7 @@ check editing_keys -- Enter "1 2 3" Home Delete End Backspace "9 9" ArrowLeft In
     Control+ArrowLeft "4" Escape "6 4" Tab Backspace Enter Enter Enter
 check ctrl_break -- Enter "2 7" Control+Pause x
 check ctrl_break_typed_ahead -- Enter "2 7 Enter Control+Pause" x
+check ctrl_scroll_lock -- Enter "2 7" Control+ScrollLock x
 check ctrl_c -- Enter "2 7" Control+c x
 check pause_and_a_key -- Enter Pause x "2 7 Enter" Enter Enter
 check ctrl_prtsc "TORVANEX_PRINTER=$(windows_path "$printer")" -- \
