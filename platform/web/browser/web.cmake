@@ -11,18 +11,20 @@ set(TORVANEX_WEB_FONT_LICENCE /usr/share/common-licenses/GPL-2 CACHE FILEPATH
     "the font's licence text")
 
 set(web ${CMAKE_SOURCE_DIR}/platform/web/browser)
-file(GLOB web_sources CONFIGURE_DEPENDS
-  arithmetic/*.cpp console/*.cpp runtime/*.cpp calculator/*.cpp
-  platform/*.cpp platform/pc/*.cpp platform/memory/memory_display.cpp platform/web/*.cpp platform/web/browser/*.cpp)
-add_executable(torvanex_web web_main.cpp ${web_sources})
-set_source_files_properties(platform/command_line.cpp PROPERTIES
-  COMPILE_DEFINITIONS TORVANEX_VERSION="${PROJECT_VERSION}")
+# Every target: warnings on; failures end in raise_error, whose interception
+# throws: exceptions on.
+add_library(torvanex_options INTERFACE)
+target_compile_options(torvanex_options INTERFACE -Wall -Wextra -fexceptions
+  -include ${web}/bit_cast_fallback.h)
+target_include_directories(torvanex_options INTERFACE ${CMAKE_SOURCE_DIR})
+# The core's libraries and the memory and browser backends (cmake/core.cmake),
+# then the page's glue and the program.
+include(${CMAKE_SOURCE_DIR}/cmake/core.cmake)
+file(GLOB page_sources CONFIGURE_DEPENDS ${web}/*.cpp)
+add_executable(torvanex_web web_main.cpp ${page_sources})
+target_link_libraries(torvanex_web PRIVATE torvanex_core platform_web)
 set_target_properties(torvanex_web PROPERTIES OUTPUT_NAME torvanex SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${TORVANEX_WEB_SITE})
-target_include_directories(torvanex_web PRIVATE ${CMAKE_SOURCE_DIR})
-# Failures end in raise_error, whose interception throws: exceptions on.
-target_compile_options(torvanex_web PRIVATE -Wall -Wextra -fexceptions
-  -include ${web}/bit_cast_fallback.h)
 # ASYNCIFY: the program sleeps in its key waits, the pause and the short sleep
 # before the last key wait, and the browser's thread is free meanwhile.
 target_link_options(torvanex_web PRIVATE -fexceptions
