@@ -6,36 +6,16 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 add_library(torvanex_options INTERFACE)
 target_compile_options(torvanex_options INTERFACE -Wall -Wextra)
 target_include_directories(torvanex_options INTERFACE ${CMAKE_SOURCE_DIR})
-# Windows 10's console API (the screen buffer's palette, virtual terminal
-# flags); the Unicode forms of every call.
+# Windows 10's console API (the screen buffer's palette, GetTickCount64);
+# the Unicode forms of every call.
 target_compile_definitions(torvanex_options INTERFACE
   _WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 
-function(torvanex_library name)
-  file(GLOB sources CONFIGURE_DEPENDS ${ARGN})
-  add_library(${name} STATIC ${sources})
-  target_link_libraries(${name} PUBLIC torvanex_options)
-endfunction()
-
-# The interfaces and what every backend shares, the PC's keyboard and
-# character set, then the core on them.
-torvanex_library(platform_interfaces platform/*.cpp)
-# --version prints it: the command line every edition shares.
-set_source_files_properties(platform/command_line.cpp PROPERTIES
-  COMPILE_DEFINITIONS TORVANEX_VERSION="${PROJECT_VERSION}")
-torvanex_library(platform_pc platform/pc/*.cpp)
-target_link_libraries(platform_pc PUBLIC platform_interfaces)
-torvanex_library(arithmetic arithmetic/*.cpp)
-torvanex_library(platform_memory platform/memory/*.cpp)
-target_link_libraries(platform_memory PUBLIC platform_interfaces platform_pc)
-# The core as every edition builds it.
-torvanex_library(torvanex_core console/*.cpp runtime/*.cpp calculator/*.cpp)
-target_link_libraries(torvanex_core PUBLIC arithmetic platform_interfaces platform_pc)
+# The core's libraries, the memory and browser backends (the browser's for the
+# unit tests of the shared keyboard), then the console backend.
+include(${CMAKE_SOURCE_DIR}/cmake/core.cmake)
 torvanex_library(platform_windows platform/windows/*.cpp)
 target_link_libraries(platform_windows PUBLIC platform_interfaces platform_pc platform_memory)
-# The browser edition's backends, for the unit tests of the shared keyboard.
-torvanex_library(platform_web platform/web/*.cpp)
-target_link_libraries(platform_web PUBLIC torvanex_core platform_memory)
 
 add_executable(torvanex windows_main.cpp tools/windows/binary_stdio.cpp)
 target_link_libraries(torvanex PRIVATE torvanex_core platform_windows)

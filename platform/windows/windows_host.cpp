@@ -1,7 +1,6 @@
 #include "platform/windows/windows_host.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "platform/windows/windows_glyphs.h"
@@ -130,11 +129,24 @@ DeviceError WindowsHost::write_printer(std::string_view bytes) {
     return device_failure_for_windows_error(write_file_fully(printer_, bytes)).error;
 }
 
+// In the PC character set: the NO87 text is shown on the PC's screen. A
+// character the set lacks shows as "?".
 std::optional<std::string> WindowsHost::environment(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value)
+    std::wstring wide_name;
+    for (const char* c = name; *c != '\0'; ++c)
+        wide_name += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    SetLastError(ERROR_SUCCESS);
+    const DWORD length = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
+    if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND)
         return std::nullopt;
-    return std::string(value);
+    std::wstring value(length, L'\0');
+    value.resize(GetEnvironmentVariableW(wide_name.c_str(), value.data(), length));
+    std::string bytes;
+    for (wchar_t c : value) {
+        const int byte = pc_character_for(c);
+        bytes += static_cast<char>(byte < 0 ? '?' : byte);
+    }
+    return bytes;
 }
 
 [[noreturn]] void WindowsHost::end_process(int exit_code) {

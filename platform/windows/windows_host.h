@@ -41,6 +41,7 @@ class WindowsHost : public Host {
     // the first byte echoed to it; unset, there is none.
     DeviceError write_printer(std::string_view bytes) override;
 
+    // The variable's text in the PC character set ("?" for what it lacks).
     std::optional<std::string> environment(const char* name) override;
     void sleep_ms(int milliseconds) override { Sleep(static_cast<DWORD>(milliseconds)); }
 

@@ -90,6 +90,17 @@ TEST(WindowsHost, ThePrinterIsTheFileTorvanexPrinterNames) {
     SetEnvironmentVariableW(L"TORVANEX_PRINTER", nullptr);
 }
 
+TEST(WindowsHost, TheEnvironmentIsInThePcCharacterSet) {
+    WindowsConsole console;
+    WindowsHost host(console);
+    SetEnvironmentVariableW(L"TORVANEX_TEST_TEXT", L"Caf\u00E9 \u2248 \u20AC");
+    EXPECT_EQ(host.environment("TORVANEX_TEST_TEXT"), std::string("Caf\x82 \xF7 ?"));
+    SetEnvironmentVariableW(L"TORVANEX_TEST_TEXT", L"");
+    EXPECT_EQ(host.environment("TORVANEX_TEST_TEXT"), std::string());
+    SetEnvironmentVariableW(L"TORVANEX_TEST_TEXT", nullptr);
+    EXPECT_EQ(host.environment("TORVANEX_TEST_TEXT"), std::nullopt);
+}
+
 // The console raises Ctrl-Break as an event on a thread of its own where it
 // gives no key record for it: the stop then reaches the frame's handler
 // once, from the keyboard's next look, not from that thread.

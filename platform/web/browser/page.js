@@ -113,7 +113,7 @@ const BESIDE_KEYS_WIDTH = 320;
 
 const STICKY = { ShiftLeft: 'shiftKey', ControlLeft: 'ctrlKey', AltLeft: 'altKey' };
 
-function decodeGlyphs(base64) {
+function decodeBase64(base64) {
   const text = atob(base64);
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
@@ -122,18 +122,20 @@ function decodeGlyphs(base64) {
 
 // How many device pixels a dot takes across and down, for a screen of
 // width x height dots in a room of roomWidth x roomHeight device pixels: the
-// proportions of a dot kept (1:1, or 3:4 for a PC monitor's look), a whole
-// multiple where it fills enough of the room (always, if wanted), else the
-// exact fit.
+// proportions of a dot kept (1:1, or 3:4 for a PC monitor's look) at a whole
+// multiple, or else whole numbers near them, where that fills enough of the
+// room (always, if wanted); otherwise the exact fit, also where the room is
+// too small for one device pixel per dot.
 function dotScale(width, height, roomWidth, roomHeight, aspect, wholeOnly) {
   const fit = Math.min(roomWidth / (width * aspect[0]), roomHeight / (height * aspect[1]));
   const exact = [fit * aspect[0], fit * aspect[1]];
-  const whole = exact.map(Math.floor);
-  if (whole[0] >= 1 && whole[1] >= 1 &&
-      (wholeOnly || (whole[0] >= WHOLE_SHARE * exact[0] && whole[1] >= WHOLE_SHARE * exact[1]))) {
-    return whole;
+  const multiple = Math.floor(fit);
+  for (const whole of [aspect.map((a) => a * multiple), exact.map(Math.floor)]) {
+    if (whole[0] >= 1 && whole[1] >= 1 &&
+        (wholeOnly || whole.every((w, i) => w >= WHOLE_SHARE * exact[i]))) {
+      return whole;
+    }
   }
-  // Too small a room for one device pixel per dot still gets the whole screen.
   return exact;
 }
 
@@ -151,7 +153,7 @@ class Page {
     // drawing characters C0-DF), 16 lines high, 8 in the 43- and 50-row modes;
     // 40 columns are the same cells at twice the width.
     this.lines = this.rows === 25 ? 16 : 8;
-    this.glyphs = decodeGlyphs(this.lines === 16 ? torvanexFont.glyphs16 : torvanexFont.glyphs8);
+    this.glyphs = decodeBase64(this.lines === 16 ? torvanexFont.glyphs16 : torvanexFont.glyphs8);
     this.dotWidth = this.columns === 40 ? 2 : 1;
     this.cellWidth = 9 * this.dotWidth;
     this.width = this.columns * this.cellWidth;
@@ -218,6 +220,7 @@ class Page {
     this.waitCount = 0;
     this.exit = null;
     this.wakeUp = null;
+    if (this.timer) clearTimeout(this.timer);
     this.timer = null;
     this.pixels.fill(this.colours[0]);
     this.cursorOn = true;
@@ -824,11 +827,11 @@ function programOptions() {
     });
   }
   if (window.location.protocol !== 'file:') return Promise.resolve({ page });
-  if (window.torvanexWasm) return Promise.resolve({ page, wasmBinary: decodeGlyphs(window.torvanexWasm) });
+  if (window.torvanexWasm) return Promise.resolve({ page, wasmBinary: decodeBase64(window.torvanexWasm) });
   return new Promise((done, fail) => {
     const script = document.createElement('script');
     script.src = 'torvanex-inline.js';
-    script.onload = () => done({ page, wasmBinary: decodeGlyphs(window.torvanexWasm) });
+    script.onload = () => done({ page, wasmBinary: decodeBase64(window.torvanexWasm) });
     script.onerror = () => fail(new Error('torvanex-inline.js is missing'));
     document.body.append(script);
   });
