@@ -37,25 +37,13 @@ class KeyHandler {
     // A handler that knows no scan codes lets every one pass.
     virtual bool on_scan_code(std::uint8_t, ShiftState) { return false; }
     // The PC's keys that act in its keyboard handler rather than type, as a
-    // keyboard without scan codes names them (hand_over_pair below).
+    // keyboard without scan codes names them (platform/pc/pair_bindings.h).
     enum class Event : std::uint8_t {
         pause,         // the Pause key (Ctrl+Num Lock)
         printer_echo,  // Ctrl+PrtSc
     };
     virtual void on_event(Event) {}
 };
-
-// Which pairs of a keyboard that has only pairs stand for the PC's event
-// keys: that keyboard's own choice (the terminal's: Ctrl-S and Alt-P).
-struct PairBindings {
-    PcKey pause;
-    PcKey printer_echo;
-};
-
-// Hands one pair to the handler, a bound pair as its event: the pause key
-// goes no further; the printer-echo key goes on as the PC's Ctrl+PrtSc, as
-// on the PC. Returns true when the key is swallowed.
-bool hand_over_pair(KeyHandler& handler, PcKey& key, const PairBindings& bindings);
 
 class Keyboard {
   public:

@@ -1,5 +1,6 @@
 #include "platform/memory/memory_keyboard.h"
 
+#include "platform/pc/pair_bindings.h"
 #include "platform/pc/pc_keys.h"
 
 namespace {

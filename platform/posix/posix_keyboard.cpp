@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/pc/pair_bindings.h"
 #include "platform/posix/posix_display.h"
 #include "platform/posix/posix_pipe.h"
 #include "platform/posix/posix_terminal.h"

@@ -4,17 +4,12 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/pc/pc_colours.h"
+
 namespace {
 
 // ANSI colour numbers of the eight PC colours: the PC counts blue as 1 and red as 4.
 constexpr int ansi_order[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-constexpr Rgb pc_palette[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},  // 0-3
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},  // 4-7
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},  // 8-11
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},  // 12-15
-};
 
 void append_number(std::string& out, int n) {
     char digits[12];
@@ -51,7 +46,10 @@ void append_csi_count(std::string& out, int n, char final) {
 
 }  // namespace
 
-Rgb pc_colour(int number) { return pc_palette[number & 15]; }
+Rgb pc_colour(int number) {
+    const PcColour& colour = pc_palette[number & 15];
+    return {colour.red, colour.green, colour.blue};
+}
 
 int ansi_colour_index(int number) { return ansi_order[number & 7] + (number & 8); }
 

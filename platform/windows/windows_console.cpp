@@ -1,6 +1,9 @@
 #include "platform/windows/windows_console.h"
 
 #include <algorithm>
+#include <array>
+
+#include "platform/pc/pc_colours.h"
 
 namespace {
 
@@ -11,12 +14,13 @@ HANDLE console_handle(DWORD which, DWORD& mode) {
     return handle;
 }
 
-// The PC's 16 colours as COLORREF (0x00BBGGRR), in the attribute's order:
-// components 00, AA, 55 and FF, brown AA5500.
-constexpr COLORREF pc_colours[16] = {
-    0x000000, 0xAA0000, 0x00AA00, 0xAAAA00, 0x0000AA, 0xAA00AA, 0x0055AA, 0xAAAAAA,
-    0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF,
-};
+// The PC's 16 colours as COLORREF (0x00BBGGRR), in the attribute's order.
+constexpr auto pc_colours = [] {
+    std::array<COLORREF, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = RGB(pc_palette[i].red, pc_palette[i].green, pc_palette[i].blue);
+    return colours;
+}();
 
 // SetConsoleScreenBufferInfoEx takes the window's right and bottom edges as
 // exclusive where the Get gives them inclusive: without this the window

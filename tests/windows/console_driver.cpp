@@ -353,6 +353,19 @@ std::string difference(const Screen& want, const Seen& seen, bool ended) {
             }
         }
     }
+    // The window beyond the display stays blank.
+    for (int row = 0; row < seen.rows; ++row) {
+        for (int column = 0; column < seen.columns; ++column) {
+            if (row < want.height && column < want.width)
+                continue;
+            const CHAR_INFO& cell =
+                seen.cells[static_cast<std::size_t>(row * seen.columns + column)];
+            if ((cell.Char.UnicodeChar != L' ' || (cell.Attributes & 0xFF) != 0x07) &&
+                ++wrong <= 12)
+                out << "row " << row + 1 << " column " << column + 1
+                    << ": outside the display, not blank\n";
+        }
+    }
     if (wrong > 12)
         out << wrong << " cells differ\n";
     if (!ended) {

@@ -33,12 +33,14 @@ run_in_console() {
     echo "timeout" >"$done"
 }
 
-# check NAME [VAR=VALUE...] [--reference OPTION...] -- STEP...
+# check NAME [--no87 TEXT] [--size COLUMNSxROWS [--cols 40]] [VAR=VALUE...] -- STEP...
 check() {
-    local name=$1 vars=() options=()
+    local name=$1 vars=() options=() columns=80 rows=25
     shift
     while [ "$1" != -- ]; do
         if [ "$1" = --no87 ]; then options+=(--no87 "$2"); vars+=("NO87=$2"); shift 2; continue; fi
+        if [ "$1" = --size ]; then columns=${2%x*}; rows=${2#*x}; shift 2; continue; fi
+        if [ "$1" = --cols ]; then options+=(--cols "$2"); shift 2; continue; fi
         vars+=("$1")
         shift
     done
@@ -49,7 +51,7 @@ check() {
         "$windows/torvanex.exe" "$@"; do
         quoted+=" $(printf '%q' "$word")"
     done
-    run_in_console "$name" 80 25 "'$windows/run' console_driver$quoted"
+    run_in_console "$name" "$columns" "$rows" "'$windows/run' console_driver$quoted"
     if [ -f "$work/$name.report" ] && head -n 1 "$work/$name.report" | grep -q '^PASS '; then
         echo "ok: $name: $(head -n 1 "$work/$name.report")"
     else
@@ -87,6 +89,10 @@ check_way_out() {
 printer=$work/printer.txt
 check scripted_run -- Enter "2 7 Enter" Enter Enter
 check scripted_run_no87 --no87 "Software arithmetic." -- Enter 2 7 Enter Enter Enter
+# The display in the window's top-left corner, the rest of a larger window
+# blank; 40 columns in a window of 40 to 79.
+check larger_window --size 100x30 -- Enter "2 7 Enter" Enter Enter
+check forty_columns --size 60x25 --cols 40 -- Enter "2 7 Enter" Enter Enter
 check redo_from_start -- Enter "paste:1,5" Enter "2 7" Enter Enter Enter
 check editing_keys -- Enter "1 2 3" Home Delete End Backspace "9 9" ArrowLeft Insert 7 \
     Control+ArrowLeft "4" Escape "6 4" Tab Backspace Enter Enter Enter

@@ -1,8 +1,6 @@
-#include "platform/keyboard.h"
+#include "platform/pc/pair_bindings.h"
 
-namespace {
-constexpr PcKey ctrl_prtsc{0, 0x72};
-}  // namespace
+#include "platform/pc/pc_keys.h"
 
 bool hand_over_pair(KeyHandler& handler, PcKey& key, const PairBindings& bindings) {
     if (key == bindings.pause) {
@@ -11,7 +9,7 @@ bool hand_over_pair(KeyHandler& handler, PcKey& key, const PairBindings& binding
     }
     if (key == bindings.printer_echo) {
         handler.on_event(KeyHandler::Event::printer_echo);
-        key = ctrl_prtsc;
+        key = *pc_key_pair(pc_scan::keypad_star, true, KeyForm::ctrl);  // Ctrl+PrtSc
     }
     return handler.on_key(key);
 }
