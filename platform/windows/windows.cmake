@@ -6,8 +6,8 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 add_library(torvanex_options INTERFACE)
 target_compile_options(torvanex_options INTERFACE -Wall -Wextra)
 target_include_directories(torvanex_options INTERFACE ${CMAKE_SOURCE_DIR})
-# Windows 10's console API (the screen buffer's palette, virtual terminal
-# flags); the Unicode forms of every call.
+# Windows 10's console API (the screen buffer's palette, GetTickCount64);
+# the Unicode forms of every call.
 target_compile_definitions(torvanex_options INTERFACE
   _WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 

@@ -19,6 +19,8 @@ for tool in wine wineboot wineserver tmux x86_64-w64-mingw32-objdump; do
         { echo "test.sh: $tool is missing (tools/install-deps.sh windows installs it)" >&2; exit 1; }
 done
 export WINEPREFIX=$dir/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No display server: wine opens no window (wineboot's included).
+unset DISPLAY WAYLAND_DISPLAY
 
 stage_start=0
 stage() { stage_start=$(date +%s); stage_name=$1; }
