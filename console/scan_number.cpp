@@ -134,32 +134,40 @@ unsigned digit_value(std::uint8_t c) { return static_cast<unsigned>(c) - '0'; }
 void read_mantissa(LineReader& in, DecimalNumber& number) {
     std::int64_t leading_zeros = 0;
     std::int64_t at_point = -1;  // the digits before the point, -1 until it comes
-    for (; !in.at_end(); in.advance()) {
-        const std::uint8_t c = in.current();
-        if (c == '0')
-            ++leading_zeros;
-        else if (c == '.' && at_point < 0)
-            at_point = leading_zeros;
-        else if (!is_inner(c))
-            break;
+    // A first digit 1..9 has no zeros before it to pass over.
+    if (in.at_end() || digit_value(in.current()) - 1 >= 9) {
+        for (; !in.at_end(); in.advance()) {
+            const std::uint8_t c = in.current();
+            if (c == '0')
+                ++leading_zeros;
+            else if (c == '.' && at_point < 0)
+                at_point = leading_zeros;
+            else if (!is_inner(c))
+                break;
+        }
     }
     std::uint64_t digits = 0;
     int taken = 0;             // the significant digits in digits
     std::int64_t dropped = 0;  // the significant digits past the 18th
     for (; !in.at_end(); in.advance()) {
-        const std::uint8_t c = in.current();
-        if (const unsigned digit = digit_value(c); digit < 10) {
-            if (taken < held_digits) {
-                digits = digits * 10 + digit;
-                ++taken;
-            } else {
-                ++dropped;
-            }
-        } else if (c == '.' && at_point < 0) {
-            at_point = leading_zeros + taken + dropped;
-        } else if (!is_inner(c)) {
-            break;
+        // Most texts are runs of digits: a loop of their own keeps the other
+        // checks out of the way of the serial multiply-add.
+        for (unsigned digit; taken < held_digits && (digit = digit_value(in.current())) < 10;) {
+            digits = digits * 10 + digit;
+            ++taken;
+            in.advance();
+            if (in.at_end())
+                break;
         }
+        if (in.at_end())
+            break;
+        const std::uint8_t c = in.current();
+        if (digit_value(c) < 10)  // only once 18 are held
+            ++dropped;
+        else if (c == '.' && at_point < 0)
+            at_point = leading_zeros + taken + dropped;
+        else if (!is_inner(c))
+            break;
     }
     number.digits = digits;
     number.digit_count = taken;
