@@ -141,7 +141,18 @@ LimitedDouble scale_to_double(std::uint64_t integer, const ExtendedFactors& fact
                               const Extended& limit) {
     // Exact: 64 bits fit the significand.
     const long double v = multiply_by_factors(static_cast<long double>(integer), factors);
-    if (!less(v, load_in_place(limit)))
+    // An 80-bit load is slow and a double's is not: where the limit is a
+    // number above the largest double (the conversion's is), a value below
+    // that double is below the limit without loading it. A limit that is no
+    // number is compared as it is, so that it marks.
+    static constexpr double largest = std::numeric_limits<double>::max();
+    static constexpr Extended largest_extended{0xFFFFFFFFFFFFF800, 0x43FE};
+    const bool limit_above_doubles = limit.sign_exponent < 0x7FFF &&
+                                     static_cast<std::int64_t>(limit.significand) < 0 &&
+                                     (limit.sign_exponent != largest_extended.sign_exponent
+                                          ? limit.sign_exponent > largest_extended.sign_exponent
+                                          : limit.significand > largest_extended.significand);
+    if (!(limit_above_doubles && less(v, load_double(largest))) && !less(v, load_in_place(limit)))
         return {};
     return {static_cast<double>(v), true};
 }
