@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "arithmetic/extended.h"
 #include "console/power_of_ten_table.h"
@@ -80,6 +82,11 @@ class LineReader {
     }
     void advance(std::size_t count = 1) { at_ += count; }
     std::size_t position() const { return static_cast<std::size_t>(at_ - start_); }
+
+    // For a phase that reads the characters straight through.
+    const char* here() const { return at_; }
+    const char* end() const { return end_; }
+    void move_to(const char* at) { at_ = at; }
 
     void skip(std::uint8_t character_class) {
         while (is(character_class))
@@ -195,10 +202,123 @@ void read_exponent(LineReader& in, DecimalNumber& number) {
     number.exponent = negative ? -exponent : exponent;
 }
 
-// Sign, mantissa, exponent. Leaves the reader after the number and the
-// blanks that follow it. The phases read a copy of the reader, which stays in
-// registers.
-DecimalNumber read_decimal(LineReader& in) {
+// Nearly every number is typed in one piece: an optional sign, a first digit
+// 1..9 (before the point or right after it), at most 19 digits with at most
+// one point, an exponent of at most four
+// digits, and no blank, tab, line feed or carriage return inside or right
+// after it. Such a text is read straight through, all its digits in one
+// integer, eight at a time after the point, and gives what the phases give.
+// Any other text is left, before anything is moved, to the phases.
+
+// Eight characters from `at` as one word, the first in the lowest byte.
+std::uint64_t load_eight(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    return word;
+}
+
+// Whether all eight characters of the word are digits: each byte's upper
+// half is 3, and stays 3 when 6 is added to it.
+bool eight_digits(std::uint64_t word) {
+    return ((word & 0xF0F0F0F0F0F0F0F0) |
+            (((word + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) == 0x3333333333333333;
+}
+
+// The number eight digits stand for: pairs, then fours, then the eight, each
+// one multiply.
+std::uint64_t eight_digit_value(std::uint64_t word) {
+    word = ((word & 0x0F0F0F0F0F0F0F0F) * (10 * 256 + 1)) >> 8;
+    word = ((word & 0x00FF00FF00FF00FF) * (100 * 65536 + 1)) >> 16;
+    return ((word & 0x0000FFFF0000FFFF) * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
+}
+
+// Appends the digits at `at` to value, modulo 2^64; returns where they end.
+[[gnu::always_inline]] inline const char* read_digit_run(const char* at, const char* end,
+                                                         std::uint64_t& value) {
+    for (unsigned digit; at != end && (digit = digit_value(static_cast<std::uint8_t>(*at))) < 10;
+         ++at)
+        value = value * 10 + digit;
+    return at;
+}
+
+[[gnu::always_inline]] inline bool read_plain_decimal(LineReader& in, DecimalNumber& number) {
+    const char* at = in.here();
+    const char* const end = in.end();
+    bool negative = false;
+    if (at != end && (*at == '-' || *at == '+'))
+        negative = *at++ == '-';
+    // The first significant digit comes first, or right after the point:
+    // zeros before it, or no digit at all, are the phases'.
+    const auto significant = [](char c) {
+        return digit_value(static_cast<std::uint8_t>(c)) - 1 < 9;
+    };
+    const char* const first = at;
+    std::uint64_t value = 0;
+    bool point;
+    if (at != end && significant(*at)) {
+        at = read_digit_run(at, end, value);
+        point = at != end && *at == '.';
+    } else if (end - at >= 2 && *at == '.' && significant(at[1])) {
+        point = true;
+    } else {
+        return false;
+    }
+    const std::int64_t before_point = at - first;
+    if (point) {
+        ++at;
+        // The digits after the point are the long runs: a whole word at a time
+        // while the line has one, the rest one by one.
+        while (end - at >= 8 && eight_digits(load_eight(at))) {
+            value = value * 100000000 + eight_digit_value(load_eight(at));
+            at += 8;
+        }
+        at = read_digit_run(at, end, value);
+    }
+    const std::int64_t mantissa_digits = at - first - point;
+    bool exponent_letter = false;
+    int exponent = 0;
+    if (at != end && ((*at | 0x20) == 'e' || (*at | 0x20) == 'd')) {
+        exponent_letter = true;
+        ++at;
+        bool negative_exponent = false;
+        if (at != end && (*at == '-' || *at == '+'))
+            negative_exponent = *at++ == '-';
+        // Four digits stay below the cap of 32767, so the value needs no
+        // bound on the way; more digits are the phases' (modulo 2^32 here).
+        const char* const exponent_start = at;
+        unsigned magnitude = 0;
+        for (unsigned digit;
+             at != end && (digit = digit_value(static_cast<std::uint8_t>(*at))) < 10; ++at)
+            magnitude = magnitude * 10 + digit;
+        if (at - exponent_start > 4)
+            return false;
+        exponent = static_cast<int>(magnitude);
+        exponent = negative_exponent ? -exponent : exponent;
+    }
+    if ((mantissa_digits > 19) | (at != end && is_inner(static_cast<std::uint8_t>(*at))))
+        [[unlikely]]
+        return false;
+    number.negative = negative;
+    number.digits = value;
+    number.digit_count = static_cast<int>(mantissa_digits);
+    number.point_place = before_point;  // no zeros before the first digit
+    number.exponent = exponent;
+    number.written_as_integer = !point && !exponent_letter;
+    if (number.digit_count > held_digits) [[unlikely]] {
+        number.digits = value / 10;  // the 19th digit only counts
+        number.digit_count = held_digits;
+        number.written_as_integer = false;
+    }
+    in.move_to(at);
+    return true;
+}
+
+// Sign, mantissa, exponent, for any text. Leaves the reader after the number
+// and the blanks that follow it. The phases read a copy of the reader, which
+// stays in registers.
+DecimalNumber read_decimal_in_phases(LineReader& in) {
     LineReader reader = in;
     DecimalNumber number;
     number.negative = read_sign(reader);
@@ -206,6 +326,16 @@ DecimalNumber read_decimal(LineReader& in) {
     read_exponent(reader, number);
     in = reader;
     return number;
+}
+
+[[gnu::always_inline]] inline DecimalNumber read_decimal(LineReader& in) {
+    LineReader reader = in;
+    DecimalNumber number;
+    if (read_plain_decimal(reader, number)) [[likely]] {
+        in = reader;
+        return number;
+    }
+    return read_decimal_in_phases(in);
 }
 
 // M × 10^e through the extended format: M exactly (not 0), one rounded
@@ -269,6 +399,17 @@ bool exact_double(std::uint64_t digits, std::int64_t exponent, double& value) {
         return false;
     value = static_cast<double>(quotient) * exact_powers.binary_scale[-exponent];
     return true;
+}
+
+// The 18-digit integer and the decimal exponent that the chain scales.
+DecimalScan held_decimal(const DecimalNumber& number) {
+    if (number.digit_count == 0)
+        return {0, 0, number.negative};
+    const std::int64_t exponent = number.exponent + number.point_place - held_digits;
+    return {number.digits * powers_of_ten[held_digits - number.digit_count],
+            static_cast<int>(std::clamp<std::int64_t>(exponent, lowest_decimal_exponent,
+                                                      highest_decimal_exponent)),
+            number.negative};
 }
 
 double decimal_value(const DecimalNumber& number) {
@@ -396,6 +537,12 @@ NumberScan scan_number(std::string_view line, std::size_t position, std::uint8_t
     }
     in.skip(separator_class);
     return NumberScan{value, in.position(), in.peek()};
+}
+
+DecimalScan scan_decimal(std::string_view line, std::size_t position) {
+    LineReader in(line, position);
+    in.skip(separator_class);
+    return held_decimal(read_decimal(in));
 }
 
 double decimal_to_double(std::uint64_t digits, int exponent, bool negative) {

@@ -24,6 +24,17 @@ struct NumberScan {
 // Raises "Overflow" (6) or "Type mismatch" (13) through raise_error.
 NumberScan scan_number(std::string_view line, std::size_t position, std::uint8_t type_code);
 
-// The decimal conversion itself: 18 significant digits M, decimal exponent e
-// (already limited to -346..314), the typed sign. Raises "Overflow".
+// The decimal conversion in its two halves, for the benchmarks and tools.
+// scan_decimal() reads the decimal number at position (no radix form, no
+// suffix) as the conversion takes it: its first 18 significant digits as an
+// 18-digit integer M (0 when it has no digit but zeros), the exponent e of
+// M × 10^e, limited to -346..314, and the typed sign. decimal_to_double() of
+// those is the number's value; it raises "Overflow".
+struct DecimalScan {
+    std::uint64_t digits = 0;
+    int exponent = 0;
+    bool negative = false;
+    bool operator==(const DecimalScan&) const = default;
+};
+DecimalScan scan_decimal(std::string_view line, std::size_t position);
 double decimal_to_double(std::uint64_t digits, int exponent, bool negative);

@@ -169,6 +169,31 @@ const SameCase same_cases[] = {
     {"12345E-4", "1.2345"},
 };
 
+// A number typed in one piece is read straight through; the same number
+// with a zero before it, or a blank inside, goes the general way. Both must
+// give the same answer, the same scanned digits and exponent, and stop alike.
+const SameCase plain_cases[] = {
+    {"1.2345678901234567", "01.2345678901234567"},  // two words of digits after the point
+    {".1234567812345678", "0.1234567812345678"},    // ending the line
+    {".12345678E-3", "0.12345678E-3"},
+    {"1234567890123456789", "01234567890123456789"},  // 19 digits: the last only counts
+    {"1.234567890123456789E-5", "01.234567890123456789E-5"},
+    {"12345678901234567890", "012345678901234567890"},  // 20 digits
+    {".5", "0.5"},
+    {"-.25E1", "-0.25E1"},
+    {"+7.", "+07."},
+    {"9.8765432187654321D+0300", "9.8765432187654321D+ 300"},  // four exponent digits
+    {"1E00300", "1E 300"},                                     // five
+    {"1.5E3", "1.5 E3"},
+    {"1.5E3x", "01.5E3x"},
+    {"1.5.3", "01.5.3"},
+    {"1.7976931348623159E308", "01.7976931348623159E308"},
+    {"123%", "0123%"},
+    {"32768%", "032768%"},
+    {"1234567890123456789&", "01234567890123456789&"},
+    {"12E", "012E"},
+};
+
 Answer answer_of(const TypedValue& typed) {
     switch (typed.outcome) {
     case TypedValue::accepted:
@@ -217,6 +242,27 @@ TEST_P(ScanNumber, IgnoresDigitsPastTheEighteenthAndCapsTheExponent) {
     TypedValue capped = read_typed_value(long_line);
     ASSERT_EQ(capped.outcome, TypedValue::accepted);
     EXPECT_EQ(std::bit_cast<std::uint64_t>(capped.value), 0x7F76C8E5CA239029u);  // as "1E306"
+}
+
+TEST_P(ScanNumber, ReadsANumberInOnePieceAsInItsGeneralForm) {
+    for (const SameCase& c : plain_cases) {
+        SCOPED_TRACE(std::string("typed \"") + std::string(c.typed) + "\"");
+        TypedValue plain = read_typed_value(c.typed), general = read_typed_value(c.same_as);
+        EXPECT_EQ(plain.outcome, general.outcome);
+        EXPECT_EQ(plain.error, general.error);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(plain.value),
+                  std::bit_cast<std::uint64_t>(general.value));
+        EXPECT_EQ(scan_decimal(c.typed, 0), scan_decimal(c.same_as, 0));
+    }
+    run_state().interceptor = true;
+    for (std::string_view line : {"1.5,", "-.5E+3;", ".1234567812345678x"}) {
+        SCOPED_TRACE(line);
+        const std::size_t end = line.size() - 1;
+        NumberScan scan = scan_number(line, 0, double_item);
+        EXPECT_EQ(scan.end, end);
+        EXPECT_EQ(scan.terminator, static_cast<std::uint8_t>(line[end]));
+    }
+    run_state().interceptor = false;
 }
 
 TEST_P(ScanNumber, ReturnsThePositionAndTerminatorAfterTheItem) {
