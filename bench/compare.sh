@@ -37,7 +37,7 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 pin=(taskset -c "$core")
 "${pin[@]}" "$build/benchmarks" \
-  --benchmark_filter='search_bench|operation_bench|to_double_bench|PollBreak|BareAtomic|BM_Convert|BM_Print|BM_FullScreen' \
+  --benchmark_filter='search_bench|operation_bench|to_double_bench|PollBreak|BareAtomic|BM_Convert|BM_ScanAlone|BM_Print|BM_FullScreen' \
   --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
   --benchmark_min_time=0.05 --benchmark_format=json >"$work/micro.json" 2>"$work/micro.err" ||
   { cat "$work/micro.err" >&2; exit 1; }
@@ -124,6 +124,8 @@ for backend in ("hardware", "software"):
 for backend in ("hardware", "software"):
     micro_row(f"300,000 texts of the seeded corpus, {backend}", f"BM_ConvertRandom/ours_{backend}",
               "from_chars", "BM_ConvertRandom/from_chars", 1.15)
+micro_row("the corpus's scan alone (the characters to digits and exponent, no arithmetic)",
+          "BM_ScanAlone", "from_chars of the whole text", "BM_ConvertRandom/from_chars", None)
 for backend in ("hardware", "software"):
     micro_row(f"the corpus's scaling alone (digits × powers of ten, one call), {backend}",
               f"BM_ConvertScaling/ours_{backend}", "from_chars of the whole text",

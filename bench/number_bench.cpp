@@ -5,9 +5,7 @@
 // Every benchmark checks each value it computed against one computed before
 // the timing (g++ 12 can miscompile benchmark::DoNotOptimize on a double,
 // GCC bug 105519, so no result is handed to it).
-#include <algorithm>
 #include <bit>
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -128,75 +126,47 @@ void BM_ConvertRandom(benchmark::State& state, Converter converter) {
     run_conversion(state, converter, texts);
 }
 
-// What the conversion does once it has scanned a text: its first 18
-// significant digits as an 18-digit integer and the power of ten that scales
-// them, in the one arithmetic call. The scan is done before the timing, as
-// the conversion's own rules take it.
-struct ScannedText {
-    std::uint64_t digits;
-    int exponent;
-    bool negative;
-};
+// The conversion's two halves, each timed alone on the corpus: the scan of
+// the characters to the 18-digit integer and the power of ten that scales it
+// (scan_decimal), and the one arithmetic call that scales it
+// (decimal_to_double), its inputs scanned before the timing. Both halves of
+// every text are checked to give the conversion's value.
 
-ScannedText scanned(const std::string& text) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (text[i] == '-' || text[i] == '+')
-        negative = text[i++] == '-';
-    std::string mantissa;
-    long before_point = -1;
-    for (; i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.');
-         ++i) {
-        if (text[i] == '.')
-            before_point = static_cast<long>(mantissa.size());
-        else
-            mantissa += text[i];
+void BM_ScanAlone(benchmark::State& state) {
+    static const std::vector<std::string> texts = corpus_texts();
+    std::vector<DecimalScan> expected;
+    for (const std::string& text : texts)
+        expected.push_back(scan_decimal(text, 0));
+    std::size_t i = 0, wrong = 0;
+    for (auto _ : state) {
+        wrong += !(scan_decimal(texts[i], 0) == expected[i]);
+        if (++i == texts.size())
+            i = 0;
     }
-    if (before_point < 0)
-        before_point = static_cast<long>(mantissa.size());
-    int exponent = 0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        bool negative_exponent = false;
-        if (text[i] == '-' || text[i] == '+')
-            negative_exponent = text[i++] == '-';
-        for (; i < text.size(); ++i)
-            exponent = std::min(exponent * 10 + (text[i] - '0'), 32767);
-        exponent = negative_exponent ? -exponent : exponent;
-    }
-    const std::size_t leading = std::min(mantissa.find_first_not_of('0'), mantissa.size());
-    const std::string significant = mantissa.substr(leading, 18);
-    std::uint64_t digits = 0;
-    for (char c : significant)
-        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-    for (std::size_t d = significant.size(); d < 18; ++d)
-        digits *= 10;
-    const long scale = exponent + before_point - static_cast<long>(leading) - 18;
-    return {digits, static_cast<int>(std::clamp(scale, -346L, 314L)), negative};
+    if (wrong != 0)
+        state.SkipWithError("a scan differed from its first computation");
+    state.SetItemsProcessed(state.iterations());
 }
 
 void BM_ConvertScaling(benchmark::State& state, ArithmeticBackend backend) {
     static const std::vector<std::string> texts = corpus_texts();
     select_arithmetic_backend(backend);
     run_state().interceptor = true;
-    std::vector<ScannedText> scans;
+    std::vector<DecimalScan> scans;
     std::vector<std::uint64_t> expected;
     for (const std::string& text : texts) {
-        scans.push_back(scanned(text));
-        const ScannedText& s = scans.back();
+        const DecimalScan& s = scans.emplace_back(scan_decimal(text, 0));
         expected.push_back(
             std::bit_cast<std::uint64_t>(decimal_to_double(s.digits, s.exponent, s.negative)));
-        // The scan above must be the conversion's own.
         if (expected.back() !=
-                std::bit_cast<std::uint64_t>(convert(Converter::ours_software, text)) &&
-            s.digits != 0) {
-            state.SkipWithError(("another scan than the conversion's for " + text).c_str());
+            std::bit_cast<std::uint64_t>(scan_number(text, 0, double_item).value)) {
+            state.SkipWithError(("the halves differ from the conversion for " + text).c_str());
             return;
         }
     }
     std::size_t i = 0, wrong = 0;
     for (auto _ : state) {
-        const ScannedText& s = scans[i];
+        const DecimalScan& s = scans[i];
         wrong += std::bit_cast<std::uint64_t>(
                      decimal_to_double(s.digits, s.exponent, s.negative)) != expected[i];
         if (++i == scans.size())
@@ -209,6 +179,7 @@ void BM_ConvertScaling(benchmark::State& state, ArithmeticBackend backend) {
     run_state().interceptor = false;
 }
 
+BENCHMARK(BM_ScanAlone);
 BENCHMARK_CAPTURE(BM_ConvertScaling, ours_hardware, ArithmeticBackend::hardware);
 BENCHMARK_CAPTURE(BM_ConvertScaling, ours_software, ArithmeticBackend::software);
 BENCHMARK_CAPTURE(BM_ConvertShort, ours_hardware, Converter::ours_hardware);
