@@ -22,11 +22,15 @@ done
 for name in "${fuzzers[@]}"; do
     scratch=$build/fuzz-corpus-$name
     mkdir -p "$scratch" "$kept/$name"
+    # Inputs kept for their value, given to every run and never cut.
+    seeds=()
+    [ -d "$PWD/tests/fuzz/seeds/$name" ] && seeds=("$PWD/tests/fuzz/seeds/$name")
     (
         # From the logs folder, where libFuzzer writes a crash's input.
         cd "$logs" &&
             ASAN_OPTIONS=detect_leaks=1 "$build/$name" -runs="$runs" -max_total_time="$seconds" \
-                -max_len=512 -print_final_stats=1 "$scratch" "$kept/$name" >"$name.log" 2>&1
+                -max_len=512 -print_final_stats=1 "$scratch" "$kept/$name" ${seeds[@]+"${seeds[@]}"} \
+                >"$name.log" 2>&1
         echo $? >"$name.status"
     ) &
 done
