@@ -83,6 +83,20 @@ double convert(Converter converter, const std::string& text) {
     return 0;
 }
 
+// Runs each input i of count in turn, as many as the timing takes; run(i)
+// says whether input i gave the value computed for it before the timing.
+template <class Run> void time_each(benchmark::State& state, std::size_t count, Run run) {
+    std::size_t i = 0, wrong = 0;
+    for (auto _ : state) {
+        wrong += !run(i);
+        if (++i == count)
+            i = 0;
+    }
+    if (wrong != 0)
+        state.SkipWithError("a value differed from its first computation");
+    state.SetItemsProcessed(state.iterations());
+}
+
 void run_conversion(benchmark::State& state, Converter converter,
                     const std::vector<std::string>& texts) {
     select_backend_for(converter);
@@ -99,15 +113,9 @@ void run_conversion(benchmark::State& state, Converter converter,
         }
         expected.push_back(bits);
     }
-    std::size_t i = 0, wrong = 0;
-    for (auto _ : state) {
-        wrong += std::bit_cast<std::uint64_t>(convert(converter, texts[i])) != expected[i];
-        if (++i == texts.size())
-            i = 0;
-    }
-    if (wrong != 0)
-        state.SkipWithError("a value differed from its first computation");
-    state.SetItemsProcessed(state.iterations());
+    time_each(state, texts.size(), [&](std::size_t i) {
+        return std::bit_cast<std::uint64_t>(convert(converter, texts[i])) == expected[i];
+    });
     select_arithmetic_backend(ArithmeticBackend::hardware);
     run_state().interceptor = false;
 }
@@ -117,13 +125,20 @@ void BM_ConvertShort(benchmark::State& state, Converter converter) {
     run_conversion(state, converter, texts);
 }
 
-void BM_ConvertRandom(benchmark::State& state, Converter converter) {
+// The corpus, or nothing (and the benchmark skipped) when the build has not
+// written it.
+const std::vector<std::string>* corpus(benchmark::State& state) {
     static const std::vector<std::string> texts = corpus_texts();
     if (texts.size() != 300000) {
         state.SkipWithError("no corpus: build the conversion_corpus target");
-        return;
+        return nullptr;
     }
-    run_conversion(state, converter, texts);
+    return &texts;
+}
+
+void BM_ConvertRandom(benchmark::State& state, Converter converter) {
+    if (const auto* texts = corpus(state))
+        run_conversion(state, converter, *texts);
 }
 
 // The conversion's two halves, each timed alone on the corpus: the scan of
@@ -133,23 +148,22 @@ void BM_ConvertRandom(benchmark::State& state, Converter converter) {
 // every text are checked to give the conversion's value.
 
 void BM_ScanAlone(benchmark::State& state) {
-    static const std::vector<std::string> texts = corpus_texts();
+    const auto* corpus_texts = corpus(state);
+    if (corpus_texts == nullptr)
+        return;
+    const std::vector<std::string>& texts = *corpus_texts;
     std::vector<DecimalScan> expected;
     for (const std::string& text : texts)
         expected.push_back(scan_decimal(text, 0));
-    std::size_t i = 0, wrong = 0;
-    for (auto _ : state) {
-        wrong += !(scan_decimal(texts[i], 0) == expected[i]);
-        if (++i == texts.size())
-            i = 0;
-    }
-    if (wrong != 0)
-        state.SkipWithError("a scan differed from its first computation");
-    state.SetItemsProcessed(state.iterations());
+    time_each(state, texts.size(),
+              [&](std::size_t i) { return scan_decimal(texts[i], 0) == expected[i]; });
 }
 
 void BM_ConvertScaling(benchmark::State& state, ArithmeticBackend backend) {
-    static const std::vector<std::string> texts = corpus_texts();
+    const auto* corpus_texts = corpus(state);
+    if (corpus_texts == nullptr)
+        return;
+    const std::vector<std::string>& texts = *corpus_texts;
     select_arithmetic_backend(backend);
     run_state().interceptor = true;
     std::vector<DecimalScan> scans;
@@ -164,17 +178,11 @@ void BM_ConvertScaling(benchmark::State& state, ArithmeticBackend backend) {
             return;
         }
     }
-    std::size_t i = 0, wrong = 0;
-    for (auto _ : state) {
+    time_each(state, scans.size(), [&](std::size_t i) {
         const DecimalScan& s = scans[i];
-        wrong += std::bit_cast<std::uint64_t>(
-                     decimal_to_double(s.digits, s.exponent, s.negative)) != expected[i];
-        if (++i == scans.size())
-            i = 0;
-    }
-    if (wrong != 0)
-        state.SkipWithError("a value differed from its first computation");
-    state.SetItemsProcessed(state.iterations());
+        return std::bit_cast<std::uint64_t>(decimal_to_double(s.digits, s.exponent, s.negative)) ==
+               expected[i];
+    });
     select_arithmetic_backend(ArithmeticBackend::hardware);
     run_state().interceptor = false;
 }
@@ -226,15 +234,8 @@ void run_printing(benchmark::State& state, Printer printer, const std::vector<do
     std::vector<Text> expected;
     for (double value : values)
         expected.push_back(print(printer, value));
-    std::size_t i = 0, wrong = 0;
-    for (auto _ : state) {
-        wrong += !(print(printer, values[i]) == expected[i]);
-        if (++i == values.size())
-            i = 0;
-    }
-    if (wrong != 0)
-        state.SkipWithError("a text differed from its first computation");
-    state.SetItemsProcessed(state.iterations());
+    time_each(state, values.size(),
+              [&](std::size_t i) { return print(printer, values[i]) == expected[i]; });
     select_arithmetic_backend(ArithmeticBackend::hardware);
 }
 

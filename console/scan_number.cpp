@@ -402,7 +402,7 @@ bool exact_double(std::uint64_t digits, std::int64_t exponent, double& value) {
 }
 
 // The 18-digit integer and the decimal exponent that the chain scales.
-DecimalScan held_decimal(const DecimalNumber& number) {
+[[gnu::always_inline]] inline DecimalScan held_decimal(const DecimalNumber& number) {
     if (number.digit_count == 0)
         return {0, 0, number.negative};
     const std::int64_t exponent = number.exponent + number.point_place - held_digits;
@@ -419,11 +419,8 @@ double decimal_value(const DecimalNumber& number) {
         exact_double(number.digits, number.exponent + number.point_place - number.digit_count,
                      exact)) [[likely]]
         return number.negative ? -exact : exact;
-    std::uint64_t digits = number.digits * powers_of_ten[held_digits - number.digit_count];
-    std::int64_t exponent = number.exponent + number.point_place - held_digits;
-    exponent =
-        std::clamp<std::int64_t>(exponent, lowest_decimal_exponent, highest_decimal_exponent);
-    return convert_decimal(digits, static_cast<int>(exponent), number.negative);
+    const DecimalScan held = held_decimal(number);
+    return convert_decimal(held.digits, held.exponent, held.negative);
 }
 
 struct RadixNumber {
