@@ -31,6 +31,7 @@
 #include "runtime/run_state.h"
 #include "runtime/start_program.h"
 #include "tests/support/scan_script.h"
+#include "tools/page_buttons.h"
 
 namespace {
 
@@ -204,18 +205,6 @@ bool add_key(std::string_view name, Step& step) {
     return true;
 }
 
-// The page's buttons send the PC's keys.
-struct Button {
-    const char* id;
-    const char* keys;
-};
-constexpr Button buttons[] = {
-    {"#key-break", "Control+Pause"},
-    {"#key-pause", "Pause"},
-    {"#key-prtsc", "Control+PrintScreen"},
-    {"#key-ctrl-t", "Control+t"},
-};
-
 std::optional<Step> step_for(std::string_view text) {
     if (text.empty())
         return std::nullopt;
@@ -232,7 +221,7 @@ std::optional<Step> step_for(std::string_view text) {
     while (!text.empty()) {
         const std::size_t end = text.find(' ');
         std::string_view name = text.substr(0, end);
-        for (const Button& button : buttons) {
+        for (const PageButton& button : page_buttons) {
             if (name == button.id)
                 name = button.keys;
         }

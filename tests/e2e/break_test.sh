@@ -176,34 +176,30 @@ cmp -s "$work/printer.txt" "$work/printer.expected" ||
     { fail "printer: the printer file differs"; diff <(od -c "$work/printer.expected") <(od -c "$work/printer.txt") | head -20; }
 terminal_as_found
 
-# Alt-P with no printer: the first echoed byte fails and is reported.
-run no-printer "" ""
-wait_for_text "< Press Enter to Continue >? "
-keys Enter
-wait_for_text "Enter a Value:"
-keys M-p
-sleep 0.3
-keys_together 2 7 Enter
-key_wait_ends_with_a_key 4
-exited_with 1
-expect_row 1 "Enter a Value:27"
-expect_row 2 "Device I/O error in line 1 of module TORVANEX at address $value_site"
-terminal_as_found
+# Alt-P, then 27 Enter, with a printer that fails: the first echoed byte is
+# reported (NAME, the run's environment, the report's message).
+echo_to_a_failing_printer() {
+    run "$1" "$2" ""
+    wait_for_text "< Press Enter to Continue >? "
+    keys Enter
+    wait_for_text "Enter a Value:"
+    keys M-p
+    sleep 0.3
+    keys_together 2 7 Enter
+    key_wait_ends_with_a_key 4
+    exited_with 1
+    expect_row 1 "Enter a Value:27"
+    expect_row 2 "$3 in line 1 of module TORVANEX at address $value_site"
+    terminal_as_found
+}
+
+# No printer at all.
+echo_to_a_failing_printer no-printer "" "Device I/O error"
 
 # A FIFO with no reader as the printer: opened without blocking, so the
 # first echoed byte is reported at once rather than waited on for ever.
 mkfifo "$work/printer.fifo"
-run fifo-printer "TORVANEX_PRINTER=$work/printer.fifo" ""
-wait_for_text "< Press Enter to Continue >? "
-keys Enter
-wait_for_text "Enter a Value:"
-keys M-p
-sleep 0.3
-keys_together 2 7 Enter
-key_wait_ends_with_a_key 4
-exited_with 1
-expect_row 2 "Device unavailable in line 1 of module TORVANEX at address $value_site"
-terminal_as_found
+echo_to_a_failing_printer fifo-printer "TORVANEX_PRINTER=$work/printer.fifo" "Device unavailable"
 
 # A FIFO whose reader takes nothing: the echo waits for it, and Ctrl-C still
 # ends the run there.

@@ -34,6 +34,7 @@
 
 #include "platform/memory/memory_keyboard.h"
 #include "platform/windows/windows_glyphs.h"
+#include "tools/page_buttons.h"
 
 namespace {
 
@@ -148,17 +149,6 @@ constexpr NamedKey named_keys[] = {
     {"Pause", VK_PAUSE, 0x45, false, 0},
 };
 
-struct Button {
-    const char* id;
-    const char* keys;
-};
-constexpr Button buttons[] = {
-    {"#key-break", "Control+Pause"},
-    {"#key-pause", "Pause"},
-    {"#key-prtsc", "Control+PrintScreen"},
-    {"#key-ctrl-t", "Control+t"},
-};
-
 struct Typist {
     DWORD held = 0;  // the control-key state: the modifiers pressed so far
     std::vector<INPUT_RECORD> records;
@@ -233,7 +223,7 @@ struct Typist {
     // "Control+Shift+x": the modifiers pressed in order, the key, the
     // modifiers released in reverse order.
     bool combination(std::string_view name) {
-        for (const Button& button : buttons)
+        for (const PageButton& button : page_buttons)
             if (name == button.id)
                 name = button.keys;
         std::vector<std::string> modifiers;
